@@ -1,0 +1,27 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace common {
+
+// The digits of a 32-bit number as the programs print it: a minus sign for a negative value,
+// at most 7 significant digits, no 0 before the point (".5"), exponent form ("1E+07") where the
+// plain form would need more digits. No blanks.
+std::string NumberDigits(float value);
+
+// PrintNumber's form: a blank or a minus sign, the digits, one blank (" 218 ", "-5 ").
+std::string PrintedNumber(float value);
+
+// Reads a number at the start of text: optional sign, digits, optional point and digits, optional
+// exponent (E, D or F in either case, optional sign, digits). `used` is the count of bytes taken;
+// `digits` tells whether any digit was seen (no digit reads as 0). Values beyond the float range
+// saturate at the largest float of that sign.
+struct ParsedNumber {
+  float value = 0;
+  std::size_t used = 0;
+  bool digits = false;
+};
+ParsedNumber ParseNumberPrefix(std::string_view text);
+
+}  // namespace common

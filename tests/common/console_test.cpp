@@ -1,0 +1,309 @@
+#include "common/console.hpp"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+
+#include "common/backends/headless.hpp"
+#include "common/backends/headless_run.hpp"
+#include "common/exist.hpp"
+#include "common/program_exit.hpp"
+
+namespace common {
+namespace {
+
+class TempFolder {
+ public:
+  TempFolder() {
+    char tmpl[] = "/tmp/kestro-test-XXXXXX";
+    path_ = ::mkdtemp(tmpl);
+  }
+  ~TempFolder() { std::filesystem::remove_all(path_); }
+  const std::filesystem::path& path() const { return path_; }
+  void Write(const std::string& name, const std::string& bytes) const {
+    std::ofstream(path_ / name, std::ios::binary) << bytes;
+  }
+  std::string Read(const std::string& name) const {
+    std::ifstream in(path_ / name, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
+  bool Has(const std::string& name) const { return std::filesystem::exists(path_ / name); }
+
+ private:
+  std::filesystem::path path_;
+};
+
+struct Rig {
+  explicit Rig(const std::filesystem::path& folder, std::string keys = "", bool windowed = false)
+      : backend(*ParseKeyScript(keys, nullptr), {}, log), console(backend, {folder, windowed}) {}
+  std::ostringstream log;
+  HeadlessBackend backend;
+  Console console;
+};
+
+std::string Row(const Console& c, int row) {
+  std::string s;
+  for (int col = 1; col <= kColumns; ++col)
+    s.push_back(static_cast<char>(c.screen().At(row, col).ch));
+  while (!s.empty() && s.back() == ' ') s.pop_back();
+  return s;
+}
+
+TEST(CharacterScreen, PrintWrapsAndEndsLines) {
+  TempFolder dir;
+  Rig rig(dir.path());
+  Console& c = rig.console;
+  c.Locate(3, 78);
+  c.PrintText("abcde", true);  // wraps after column 80
+  EXPECT_EQ(Row(c, 3).substr(77), "abc");
+  EXPECT_EQ(Row(c, 4), "de");
+  EXPECT_EQ(c.screen().cursor_row(), 5);
+  c.Locate(6, 71);
+  c.PrintText("0123456789", true);  // ends in column 80: no empty row
+  c.PrintText("next", false);
+  EXPECT_EQ(Row(c, 7), "next");
+  c.SetColour(20, 0);
+  c.Locate(25, 1);
+  c.PrintText("bottom", true);  // never scrolls
+  EXPECT_EQ(Row(c, 25), "bottom");
+  EXPECT_EQ(c.screen().At(25, 1).fg, 20);
+  EXPECT_EQ(c.ScreenCharAt(25, 2), 'o');
+  c.PrintNumber(218, false);
+  EXPECT_EQ(Row(c, 25), " 218 m");
+  // Codes 1 to 6 print as glyphs and read back as their codes.
+  c.Locate(1, 1);
+  c.PrintText("\x05\x01\x0f", false);
+  EXPECT_EQ(c.ScreenCharAt(1, 1), 5);
+  EXPECT_EQ(c.ScreenCharAt(1, 3), 15);
+}
+
+TEST(CharacterScreen, ClearUsesCurrentColoursAndHomesCursor) {
+  TempFolder dir;
+  Rig rig(dir.path());
+  rig.console.SetColour(14, 1);
+  rig.console.ClearScreen();
+  EXPECT_EQ(rig.console.screen().At(12, 40), (Cell{' ', 14, 1}));
+  EXPECT_EQ(rig.console.screen().cursor_row(), 1);
+}
+
+TEST(Console, BadCellColourAndToneGoToTheErrorReport) {
+  TempFolder dir;
+  struct Case {
+    const char* what;
+    std::function<void(Console&)> call;
+  };
+  const Case cases[] = {
+      {"locate row 26", [](Console& c) { c.Locate(26, 1); }},
+      {"locate column 0", [](Console& c) { c.Locate(1, 0); }},
+      {"read back column 81", [](Console& c) { c.ScreenCharAt(1, 81); }},
+      {"colour 32", [](Console& c) { c.SetColour(32, 0); }},
+      {"background 8", [](Console& c) { c.SetColour(7, 8); }},
+      {"tone 36 Hz", [](Console& c) { c.PlayTone(36, 1); }},
+      {"tone 32768 Hz", [](Console& c) { c.PlayTone(32768, 1); }},
+      {"negative ticks", [](Console& c) { c.PlayTone(100, -1); }},
+  };
+  for (const auto& k : cases) {
+    Rig rig(dir.path());
+    try {
+      k.call(rig.console);
+      ADD_FAILURE() << k.what << ": no error";
+    } catch (const ProgramExit& e) {
+      EXPECT_EQ(e.kind, ProgramExit::Kind::kError) << k.what;
+      EXPECT_EQ(e.status, 1);
+    }
+    EXPECT_EQ(rig.log.str(), "error Illegal function call\n") << k.what;
+  }
+}
+
+TEST(Console, KeysPollWaitAndFunctionKeyBinding) {
+  TempFolder dir;
+  Rig rig(dir.path(), "UP \"a\" F1 F1 RIGHT ESC");
+  Console& c = rig.console;
+  EXPECT_EQ(c.PollKey(), std::string("\0H", 2));
+  EXPECT_EQ(c.PollKey(), "a");
+  EXPECT_EQ(c.PollKey(), std::string("\0;", 2));  // unbound F1: its scan code
+  c.BindFunctionKey(1, "\xe2");
+  EXPECT_EQ(c.PollKey(), "\xe2");
+  EXPECT_EQ(c.WaitKey(), std::string(1, '\0'));  // a key without a character: the zero byte only
+  EXPECT_EQ(c.WaitKey(), "\x1b");
+  EXPECT_EQ(c.PollKey(), "");
+}
+
+TEST(Console, ToneTimeAndClock) {
+  TempFolder dir;
+  Rig rig(dir.path());
+  Console& c = rig.console;
+  const float before = c.TimeOfDay();
+  EXPECT_FLOAT_EQ(before, static_cast<float>(786240 / 18.2));  // 12:00:00 in whole ticks
+  c.PlayTone(500, 18.2f);                                      // one second
+  c.PlayTone(37, 0.5f);
+  c.PlayTone(1000, 0);  // plays nothing
+  c.Beep();
+  EXPECT_EQ(rig.log.str(), "tone 500 18.2\ntone 37 .5\nbeep\n");
+  EXPECT_NEAR(c.TimeOfDay() - before, 1.0 + 0.5 / 18.2 + 0.5, 0.06);
+}
+
+TEST(Console, TickCountIsTheSignedLowWord) {
+  struct Case {
+    const char* time;
+    std::int16_t ticks;
+  };
+  const Case cases[] = {{"00:00:00", 0},
+                        {"00:30:00", 32760},
+                        {"01:00:00", -16},
+                        {"12:00:00", static_cast<std::int16_t>(786240 & 0xFFFF)}};
+  for (const auto& k : cases) {
+    std::ostringstream log;
+    HeadlessBackend backend({}, {*ParseClockTime(k.time), 1000}, log);
+    Console c(backend, {"/tmp", false});
+    EXPECT_EQ(c.TickCount(), k.ticks) << k.time;
+  }
+}
+
+TEST(Console, RandomSequenceIsFixed) {
+  TempFolder dir;
+  Rig a(dir.path()), b(dir.path());
+  for (int i = 0; i < 100; ++i) {
+    const float x = a.console.RandomNumber();
+    EXPECT_GE(x, 0);
+    EXPECT_LT(x, 1);
+    EXPECT_EQ(x, b.console.RandomNumber());
+  }
+}
+
+TEST(Console, ReadLineEditsAndReasksForNumbers) {
+  TempFolder dir;
+  Rig rig(dir.path(), "\"AB\" BS \"C\" ENTER \"x1\" ENTER \"12\" ENTER");
+  Console& c = rig.console;
+  c.Locate(22, 32);
+  EXPECT_EQ(c.ReadLine("ENTER NAME"), "AC");
+  EXPECT_EQ(Row(c, 22).substr(31), "ENTER NAME? AC");
+  EXPECT_EQ(c.screen().cursor_row(), 23);
+  c.Locate(10, 5);
+  EXPECT_EQ(c.ReadLineNumber("POWER"), 12);
+  EXPECT_EQ(Row(c, 10), "    POWER? 12");
+}
+
+TEST(Console, ReadLineEchoStopsAtTheEdge) {
+  TempFolder dir;
+  Rig rig(dir.path(), "\"abcdefgh\" ENTER");
+  rig.console.Locate(5, 74);
+  EXPECT_EQ(rig.console.ReadLine("Q"), "abcd");
+  EXPECT_EQ(Row(rig.console, 5).substr(73), "Q? abcd");
+  EXPECT_EQ(Row(rig.console, 6), "");
+}
+
+TEST(Files, WriteReadAppendDeleteAndErrors) {
+  TempFolder dir;
+  {
+    Rig rig(dir.path());
+    Console& c = rig.console;
+    c.OpenFile("GAMEA.SAV", Console::FileMode::kOutput);
+    c.WriteRecord({std::string("\x05")});
+    c.WriteRecord({1.0f, 0.5f});
+    EXPECT_FALSE(dir.Has("GAMEA.SAV")) << "written at close, in one step";
+    c.CloseFile();
+    EXPECT_EQ(dir.Read("GAMEA.SAV"), "\"\x05\"\r\n1,.5\r\n");
+    c.OpenFile("GAMEA.SAV", Console::FileMode::kInput);
+    EXPECT_EQ(c.ReadTextField(), "\x05");
+    EXPECT_EQ(c.ReadNumberField(), 1);
+    EXPECT_EQ(c.ReadNumberField(), 0.5f);
+    EXPECT_TRUE(c.FileAtEnd());
+    c.CloseFile();
+    c.DeleteFile("GAMEA.SAV");
+    EXPECT_FALSE(dir.Has("GAMEA.SAV"));
+    for (const auto& name : std::filesystem::directory_iterator(dir.path())) {
+      ADD_FAILURE() << "left behind: " << name.path();
+    }
+  }
+  struct Case {
+    const char* error;
+    std::function<void(Console&)> call;
+  };
+  const Case cases[] = {
+      {"error File not found: VRIMDAT.TRF\n",
+       [](Console& c) { c.OpenFile("VRIMDAT.TRF", Console::FileMode::kInput); }},
+      {"error Bad file number\n", [](Console& c) { c.ReadTextField(); }},
+      {"error Input past end of file\n",
+       [&](Console& c) {
+         dir.Write("E.TXT", "");
+         c.OpenFile("E.TXT", Console::FileMode::kInput);
+         c.ReadNumberField();
+       }},
+      {"error File not found: NONE.TRF\n", [](Console& c) { c.RunProgram("NONE.TRF"); }},
+  };
+  for (const auto& k : cases) {
+    Rig rig(dir.path());
+    EXPECT_THROW(k.call(rig.console), ProgramExit);
+    EXPECT_EQ(rig.log.str(), k.error);
+  }
+}
+
+TEST(Files, WindowedRuntimeGoesOnWithNeutralValues) {
+  // The headless report never offers to go on; a backend that does gives the neutral value.
+  struct GoOn : HeadlessBackend {
+    using HeadlessBackend::HeadlessBackend;
+    bool ReportError(const std::string&, bool offer) override { return offer; }
+  };
+  TempFolder dir;
+  std::ostringstream log;
+  GoOn backend({}, {}, log);
+  Console c(backend, {dir.path(), true});
+  EXPECT_EQ(c.ReadTextField(), "");
+  EXPECT_EQ(c.ReadNumberField(), 0);
+  c.Locate(0, 0);
+  EXPECT_EQ(c.ScreenCharAt(99, 1), 0);
+}
+
+TEST(Exist, FourCases) {
+  TempFolder dir;
+  struct Case {
+    const char* what;
+    std::optional<std::string> content;
+    float result;
+    bool remains;
+  };
+  const Case cases[] = {
+      {"missing", std::nullopt, 0, false},
+      {"zero bytes", std::string(), 0, false},
+      {"first byte 26",
+       std::string("\x1a"
+                   "abc"),
+       0, false},
+      {"content",
+       std::string("\x7f"
+                   "ELF\0\x1a",
+                   6),
+       1, true},
+  };
+  for (const auto& k : cases) {
+    if (k.content) dir.Write("KESTRO.TRF", *k.content);
+    Rig rig(dir.path());
+    float EXISTERGBNS = -1;
+    EXIST(rig.console, "KESTRO.TRF", EXISTERGBNS);
+    EXPECT_EQ(EXISTERGBNS, k.result) << k.what;
+    EXPECT_EQ(dir.Has("KESTRO.TRF"), k.remains) << k.what;
+    if (k.remains) {
+      EXPECT_EQ(dir.Read("KESTRO.TRF"), *k.content) << k.what;
+    }
+    EXPECT_EQ(rig.log.str(), "") << k.what;
+    std::filesystem::remove(dir.path() / "KESTRO.TRF");
+  }
+}
+
+TEST(Exist, KeepsTheProgramFilesPermissions) {
+  TempFolder dir;
+  dir.Write("MERIVALT.TRF", "x");
+  std::filesystem::permissions(dir.path() / "MERIVALT.TRF", std::filesystem::perms::owner_all);
+  Rig rig(dir.path());
+  float EXISTERGBNS = 0;
+  EXIST(rig.console, "MERIVALT.TRF", EXISTERGBNS);
+  EXPECT_EQ(std::filesystem::status(dir.path() / "MERIVALT.TRF").permissions(),
+            std::filesystem::perms::owner_all);
+}
+
+}  // namespace
+}  // namespace common
