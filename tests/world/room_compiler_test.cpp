@@ -1,3 +1,5 @@
+#include "tools/roomc/room_compiler.hpp"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -6,8 +8,6 @@
 #include <sstream>
 #include <string>
 #include <vector>
-
-#include "tools/roomc/room_compiler.hpp"
 
 namespace {
 
@@ -165,8 +165,10 @@ TEST(RoomCompiler, GlyphsBecomeCodePage437Bytes) {
   roomc::ParseSource({"glyphs.txt", source}, rooms, errors);
   ASSERT_TRUE(errors.empty()) << Joined(errors);
   ASSERT_EQ(rooms.size(), 1u);
-  const std::string expected =
-      std::string("\xdb\xb2\xb1\xb0\xcd \xba" "AbC\x01\x03") + std::string(18, ' ');
+  const std::string expected = std::string(
+                                   "\xdb\xb2\xb1\xb0\xcd \xba"
+                                   "AbC\x01\x03") +
+                               std::string(18, ' ');
   EXPECT_EQ(rooms[0].rows[0], expected);
   EXPECT_EQ(roomc::EncodeRooms(rooms).substr(0, 35), "0,\"" + expected + "\",");
 }
@@ -179,7 +181,8 @@ TEST(RoomCompiler, CrLfLineEndsAreAccepted) {
 
 TEST(RoomCompiler, RejectsARowOf29Glyphs) {
   const auto errors = ParseErrors(Fixture("row_of_29.txt"));
-  EXPECT_TRUE(AnyContains(errors, "row_of_29.txt:9: room 3, row 7: 29 glyphs, a row has exactly 30"))
+  EXPECT_TRUE(
+      AnyContains(errors, "row_of_29.txt:9: room 3, row 7: 29 glyphs, a row has exactly 30"))
       << Joined(errors);
 }
 
@@ -221,6 +224,21 @@ TEST(RoomCompiler, RejectsAGlyphOutsideCodePage437) {
 TEST(RoomCompiler, RejectsAShortRoom) {
   const auto errors = ParseErrors(Fixture("short_room.txt"));
   EXPECT_TRUE(AnyContains(errors, "room 9, row 14: missing")) << Joined(errors);
+}
+
+TEST(RoomCompiler, AHeaderEndsARoomThatIsShortOfRows) {
+  std::string source = "room 0\n";
+  for (int i = 0; i < 13; ++i) source += "|" + std::string(30, ' ') + "|\n";
+  source += "room 1\n# a comment inside a room\n";
+  for (int i = 0; i < 14; ++i) source += "|" + std::string(30, ' ') + "|\n";
+  std::vector<roomc::Room> rooms;
+  std::vector<std::string> errors;
+  roomc::ParseSource({"short.txt", source}, rooms, errors);
+  EXPECT_EQ(errors, std::vector<std::string>{
+                        "short.txt:15: room 0, row 14: missing (a room has 14 rows, found 13)"});
+  ASSERT_EQ(rooms.size(), 2u);
+  EXPECT_EQ(rooms[1].number, 1);
+  EXPECT_EQ(rooms[1].rows[13], std::string(30, ' '));
 }
 
 TEST(RoomCompiler, RejectsAMissingRoom) {

@@ -50,8 +50,7 @@ int main(int argc, char** argv) {
   roomc::CompileResult result = roomc::Compile(sources);
   if (!result.errors.empty()) {
     for (const std::string& e : result.errors) std::cerr << "roomc: " << e << "\n";
-    std::cerr << "roomc: " << result.errors.size() << " error(s), " << output
-              << " not written\n";
+    std::cerr << "roomc: " << result.errors.size() << " error(s), " << output << " not written\n";
     return 1;
   }
 

@@ -26,11 +26,16 @@ std::string Glyph(char32_t cp) {
 // byte 26; CR and LF would survive inside quotes but a row must hold none of them either.
 std::optional<std::string> ForbiddenByte(std::uint8_t byte) {
   switch (byte) {
-    case 34: return "byte 34 (double quote) would end the quoted row";
-    case 26: return "byte 26 would end the file for the reader";
-    case 13: return "byte 13 (CR) would break the record";
-    case 10: return "byte 10 (LF) would break the record";
-    default: return std::nullopt;
+    case 34:
+      return "byte 34 (double quote) would end the quoted row";
+    case 26:
+      return "byte 26 would end the file for the reader";
+    case 13:
+      return "byte 13 (CR) would break the record";
+    case 10:
+      return "byte 10 (LF) would break the record";
+    default:
+      return std::nullopt;
   }
 }
 
@@ -58,8 +63,8 @@ std::optional<int> HeaderNumber(std::string_view line, bool& malformed) {
   rest.remove_prefix(1);
   int value = 0;
   auto [end, ec] = std::from_chars(rest.data(), rest.data() + rest.size(), value);
-  if (ec != std::errc() || end != rest.data() + rest.size() || rest.size() > 4 ||
-      rest[0] == '+' || rest[0] == '-') {
+  if (ec != std::errc() || end != rest.data() + rest.size() || rest.size() > 4 || rest[0] == '+' ||
+      rest[0] == '-') {
     malformed = true;
     return std::nullopt;
   }
@@ -92,11 +97,9 @@ void ParseSource(const SourceFile& source, std::vector<Room>& rooms,
   auto finish = [&](int line_number) {
     if (!current) return;
     if (rows_read < kRows) {
-      errors.push_back(Where(source.name, line_number) + "room " +
-                       std::to_string(current->number) + ", row " +
-                       std::to_string(rows_read + 1) + ": missing (a room has " +
-                       std::to_string(kRows) + " rows, found " + std::to_string(rows_read) +
-                       ")");
+      errors.push_back(Where(source.name, line_number) + "room " + std::to_string(current->number) +
+                       ", row " + std::to_string(rows_read + 1) + ": missing (a room has " +
+                       std::to_string(kRows) + " rows, found " + std::to_string(rows_read) + ")");
     }
     rooms.push_back(*current);  // also when faulty, so that it is not reported as missing
     current.reset();
@@ -105,11 +108,16 @@ void ParseSource(const SourceFile& source, std::vector<Room>& rooms,
   for (std::size_t i = 0; i < lines.size(); ++i) {
     const int line_number = static_cast<int>(i) + 1;
     const std::string_view line = lines[i];
-    if (current && rows_read < kRows) {
+    const bool skip = line.empty() || line.front() == '#' || IsBlankLine(line);
+    if (current && rows_read < kRows && !skip && line.front() != '|') {
+      bool malformed = false;
+      if (HeaderNumber(line, malformed) || malformed) finish(line_number);  // rows are missing
+    }
+    if (current && rows_read < kRows && !skip) {
       const int row = rows_read + 1;
       const std::string at = Where(source.name, line_number) + "room " +
-                             std::to_string(current->number) + ", row " +
-                             std::to_string(row) + ": ";
+                             std::to_string(current->number) + ", row " + std::to_string(row) +
+                             ": ";
       ++rows_read;
       if (line.size() < 2 || line.front() != '|' || line.back() != '|') {
         errors.push_back(at + "a row must stand between two bars, |like this|");
@@ -137,14 +145,14 @@ void ParseSource(const SourceFile& source, std::vector<Room>& rooms,
         }
         auto byte = common::UnicodeToCp437(*cp);
         if (!byte) {
-          errors.push_back(at + "column " + std::to_string(column) + ": glyph " +
-                           Glyph(*cp) + " is not in code page 437");
+          errors.push_back(at + "column " + std::to_string(column) + ": glyph " + Glyph(*cp) +
+                           " is not in code page 437");
           bad = true;
           continue;
         }
         if (auto why = ForbiddenByte(*byte)) {
-          errors.push_back(at + "column " + std::to_string(column) + ": glyph " +
-                           Glyph(*cp) + ": " + *why);
+          errors.push_back(at + "column " + std::to_string(column) + ": glyph " + Glyph(*cp) +
+                           ": " + *why);
           bad = true;
           continue;
         }
@@ -159,7 +167,7 @@ void ParseSource(const SourceFile& source, std::vector<Room>& rooms,
       if (rows_read == kRows) finish(line_number);
       continue;
     }
-    if (line.empty() || line.front() == '#' || IsBlankLine(line)) continue;
+    if (skip) continue;
     bool malformed = false;
     auto number = HeaderNumber(line, malformed);
     if (number) {
