@@ -55,7 +55,7 @@ std::string Joined(const std::vector<std::string>& errors) {
   return all;
 }
 
-// A minimal reader after Part 1.102: a field ends at a comma, CR or LF (CR LF counts once);
+// A minimal record reader: a field ends at a comma, CR or LF (CR LF counts once);
 // a quoted text runs to the next quote; byte 26 ends the file.
 class FieldReader {
  public:

@@ -1,5 +1,5 @@
 // roomc -o <output file> <source file>...
-// Compiles the room map sources into the room data file "VRIMDAT.TRF" (Part 1.102).
+// Compiles the room map sources into the room data file "VRIMDAT.TRF".
 #include <cstdio>
 #include <filesystem>
 #include <fstream>

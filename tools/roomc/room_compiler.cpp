@@ -22,7 +22,7 @@ std::string Glyph(char32_t cp) {
   return s.empty() ? Hex(cp) : "\"" + s + "\" (" + Hex(cp) + ")";
 }
 
-// The reader of Part 1.102 ends a quoted text only at a double quote, and ends the file at
+// The record reader ends a quoted text only at a double quote, and ends the file at
 // byte 26; CR and LF would survive inside quotes but a row must hold none of them either.
 std::optional<std::string> ForbiddenByte(std::uint8_t byte) {
   switch (byte) {

@@ -1,7 +1,7 @@
 #pragma once
 
 // roomc: the 103 room maps, written as UTF-8 text sources (data/rooms/), compiled into the
-// byte-exact room data file "VRIMDAT.TRF" (shared/spec/piece-01.md, Part 1.102).
+// byte-exact room data file "VRIMDAT.TRF".
 //
 // Source format (one or more rooms per file):
 //   # a comment line (anywhere; also blank lines between rooms)
@@ -38,7 +38,7 @@ struct Room {
 void ParseSource(const SourceFile& source, std::vector<Room>& rooms,
                  std::vector<std::string>& errors);
 
-// The record layout of Part 1.102: for each room in the given order, its number as a plain
+// The record layout: for each room in the given order, its number as a plain
 // number field, then its 14 rows as quoted text fields, fields separated by single commas,
 // each record ended by CR LF.
 std::string EncodeRooms(const std::vector<Room>& rooms_in_order);
