@@ -1,16 +1,14 @@
 #include "tools/replayer/programs.hpp"
 
-#if __has_include("game/kestro.hpp")
+// The build defines KESTRO_BUILT, MERIVALT_BUILT and ZARPELO_BUILT for the programs it has.
+#ifdef KESTRO_BUILT
 #include "game/kestro.hpp"
-#define KESTRO_BUILT 1
 #endif
-#if __has_include("slots/merivalt.hpp")
+#ifdef MERIVALT_BUILT
 #include "slots/merivalt.hpp"
-#define MERIVALT_BUILT 1
 #endif
-#if __has_include("finale/zarpelo.hpp")
+#ifdef ZARPELO_BUILT
 #include "finale/zarpelo.hpp"
-#define ZARPELO_BUILT 1
 #endif
 
 namespace replay {
