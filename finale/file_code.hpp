@@ -10,10 +10,13 @@ namespace finale {
 // character. The file carries them twice. None of them is a double quote, a comma, a line end or
 // byte 26, so the record reader keeps them inside the quoted field.
 inline constexpr int kFileCodeEnd = -1;
+// clang-format off
 inline constexpr std::array<int, 23> kFileCodeTable = {
-    'Z', 'a', 'R', '7', 'p', 'E', 'l', '0', 'q', 'M', 'x',          '4',
-    'V', 'k', '=', 'T', 'w', '9', 'b', '&', 'j', 'H', kFileCodeEnd,
+    'Z', 'a', 'R', '7', 'p', 'E', 'l', '0', 'q', 'M', 'x',
+    '4', 'V', 'k', '=', 'T', 'w', '9', 'b', '&', 'j', 'H',
+    kFileCodeEnd,
 };
+// clang-format on
 
 // A code the record reader keeps inside a quoted field, and that reads plainly in the file.
 constexpr bool KeptInQuotedField(int value) {
