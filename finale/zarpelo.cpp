@@ -37,6 +37,10 @@ constexpr char kFigure[] = "\x05";
 constexpr int kExitChar = 'Z';
 constexpr int kBlank = ' ';
 constexpr int kOutsideScreen = -1;
+// "DRÜCKEN", with the Ü of code page 437.
+constexpr char kPressKeyToEnd[] =
+    "BITTE EINE TASTE ZUM BEENDEN DR\x9A"
+    "CKEN";
 
 // What each cell code of a maze row draws; any other character draws nothing.
 struct CellGlyph {
@@ -100,10 +104,7 @@ int CellAt(common::Console& console, int row, int column) {
 [[noreturn]] void ErrorScreenAndEnd(common::Console& console) {
   console.ClearScreen();
   console.PrintText("FALSCHER DATEICODE", true);
-  console.PrintText(
-      "BITTE EINE TASTE ZUM BEENDEN DR\x9A"
-      "CKEN",
-      true);
+  console.PrintText(kPressKeyToEnd, true);
   console.WaitKey();
   console.SetColour(7, 0);
   console.CloseAllFiles();

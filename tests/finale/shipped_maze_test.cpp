@@ -48,8 +48,8 @@ TEST(ShippedMaze, FileHoldsCodeRowsOfCellCodesAndTrailer) {
   }
 }
 
-// The moves from the start to the cell beside the exit, over floor cells only; 0 when there is
-// no way. The exit itself is not a floor cell: the finale draws it over the maze.
+// The fewest moves from the start to the cell beside the exit, over floor cells only. The exit's
+// own cell does not count as floor: the finale draws the exit over it.
 TEST(ShippedMaze, ShortestWayFitsTheBudget) {
   const ShippedFile file = ReadShipped();
   auto floor = [&](int row, int column) {
