@@ -1,0 +1,6 @@
+#include "common/backends/real_main.hpp"
+#include "slots/merivalt.hpp"
+
+int main() {
+  return common::RunInTerminal([](common::Console& c) { slots::SlotManagerMain(c); });
+}
