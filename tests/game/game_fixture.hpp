@@ -119,9 +119,14 @@ class Folder {
   }
   const std::string& Room(int nr) const { return rooms_[nr]; }
 
-  // A file of the folder, written when the run starts; RemoveFile leaves it out.
+  // A file of the folder, written when the run starts; RemoveFile leaves it out (also
+  // "VRIMDAT.TRF").
   void SetFile(const std::string& name, std::string bytes) { files_[name] = std::move(bytes); }
-  void RemoveFile(const std::string& name) { files_.erase(name); }
+  void RemoveFile(const std::string& name) {
+    files_.erase(name);
+    std::filesystem::remove(path_ / name);
+    if (name == "VRIMDAT.TRF") no_room_file_ = true;
+  }
   // The room data file is made from the rooms unless a test gives its own.
   void SetRoomFile(std::string bytes) { room_file_ = std::move(bytes); }
 
@@ -154,7 +159,8 @@ class Folder {
   // Writes every file into the folder.
   void WriteOut() const {
     for (const auto& [name, bytes] : files_) Write(name, bytes);
-    if (room_file_) {
+    if (no_room_file_) {
+    } else if (room_file_) {
       Write("VRIMDAT.TRF", *room_file_);
     } else {
       std::string data;
@@ -207,6 +213,7 @@ class Folder {
   std::map<std::string, std::string> files_;
   std::array<std::string, game::kRoomCount> rooms_;
   std::optional<std::string> room_file_;
+  bool no_room_file_ = false;
 };
 
 struct RunOptions {
