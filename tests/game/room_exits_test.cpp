@@ -57,8 +57,8 @@ TEST(RoomExits, MissingExitShowsTheErrorScreenAndEndsWithoutSaving) {
     std::string key;
   };
   const Case cases[] = {
-      {30, 14, 13, "\"2\""}, {88, 1, 5, "\"8\""},  {89, 14, 5, "DOWN"},
-      {90, 5, 1, "\"4\""},   {91, 5, 30, "RIGHT"},
+      {30, 14, 13, "\"2\""}, {88, 1, 5, "\"8\""}, {88, 14, 5, "DOWN"},  {88, 5, 1, "\"4\""},
+      {88, 5, 30, "RIGHT"},  {89, 1, 9, "UP"},    {90, 14, 2, "\"2\""}, {91, 7, 30, "\"6\""},
   };
   for (const auto& c : cases) {
     Folder folder;
