@@ -11,7 +11,6 @@
 //   run.state;             // the game state when the program ended or the keys ran out
 
 #include <functional>
-#include <optional>
 #include <sstream>
 #include <string>
 #include <string_view>
