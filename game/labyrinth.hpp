@@ -4,11 +4,71 @@
 
 namespace game {
 
-// Label 5080: draws the labyrinth in place of the play field.
+// Stepping onto the block at (row, column) sends the player to (to_row, to_column).
+struct Teleport {
+  int row;
+  int column;
+  int to_row;
+  int to_column;
+};
+
+// One entry for each of the 144 blocks, block row by block row (labels 5110 to 5220), each row
+// in ascending column order. The block at (3, 8) leads back to the free cell beside it.
+inline constexpr Teleport kTeleportTable[] = {
+    // clang-format off
+    // Label 5110: row 2.
+    {2, 5, 3, 5},    {2, 7, 3, 19},   {2, 9, 3, 7},    {2, 11, 3, 25},  {2, 13, 4, 4},   {2, 15, 4, 12},
+    {2, 17, 4, 6},   {2, 19, 3, 17},  {2, 21, 3, 13},  {2, 23, 3, 11},  {2, 25, 4, 20},  {2, 27, 3, 15},
+    // Label 5120: row 3.
+    {3, 4, 6, 6},    {3, 6, 6, 8},    {3, 8, 3, 7},    {3, 10, 5, 21},  {3, 12, 6, 4},   {3, 14, 5, 7},
+    {3, 16, 5, 5},   {3, 18, 5, 25},  {3, 20, 7, 23},  {3, 22, 11, 5},  {3, 24, 4, 26},  {3, 26, 2, 6},
+    // Label 5130: row 4.
+    {4, 5, 2, 8},    {4, 7, 2, 14},   {4, 9, 4, 8},    {4, 11, 3, 9},   {4, 13, 2, 18},  {4, 15, 4, 16},
+    {4, 17, 2, 12},  {4, 19, 2, 24},  {4, 21, 4, 24},  {4, 23, 2, 26},  {4, 25, 2, 20},  {4, 27, 5, 27},
+    // Label 5140: row 5.
+    {5, 4, 13, 3},   {5, 6, 11, 15},  {5, 8, 11, 17},  {5, 10, 10, 26}, {5, 12, 10, 22}, {5, 14, 9, 25},
+    {5, 16, 9, 27},  {5, 18, 8, 26},  {5, 20, 7, 27},  {5, 22, 7, 7},   {5, 24, 7, 25},  {5, 26, 6, 16},
+    // Label 5150: row 6.
+    {6, 5, 7, 11},   {6, 7, 9, 7},    {6, 9, 12, 26},  {6, 11, 12, 24}, {6, 13, 12, 12}, {6, 15, 12, 10},
+    {6, 17, 11, 27}, {6, 19, 10, 4},  {6, 21, 2, 22},  {6, 23, 6, 26},  {6, 25, 5, 23},  {6, 27, 6, 20},
+    // Label 5160: row 7.
+    {7, 4, 12, 4},   {7, 6, 8, 4},    {7, 8, 9, 11},   {7, 10, 9, 15},  {7, 12, 11, 19}, {7, 14, 9, 21},
+    {7, 16, 11, 21}, {7, 18, 11, 23}, {7, 20, 11, 25}, {7, 22, 9, 23},  {7, 24, 9, 9},   {7, 26, 8, 24},
+    // Label 5170: row 8.
+    {8, 5, 11, 7},   {8, 7, 10, 8},   {8, 9, 6, 10},   {8, 11, 10, 12}, {8, 13, 10, 14}, {8, 15, 11, 13},
+    {8, 17, 10, 18}, {8, 19, 10, 16}, {8, 21, 12, 20}, {8, 23, 11, 7},  {8, 25, 12, 22}, {8, 27, 12, 8},
+    // Label 5180: row 9.
+    {9, 4, 12, 6},   {9, 6, 13, 5},   {9, 8, 4, 18},   {9, 10, 5, 9},   {9, 12, 5, 13},  {9, 14, 11, 11},
+    {9, 16, 12, 18}, {9, 18, 6, 24},  {9, 20, 13, 17}, {9, 22, 13, 23}, {9, 24, 13, 11}, {9, 26, 12, 14},
+    // Label 5190: row 10.
+    {10, 5, 8, 8},   {10, 7, 6, 18},  {10, 9, 7, 9},   {10, 11, 9, 13}, {10, 13, 5, 15}, {10, 15, 5, 17},
+    {10, 17, 13, 13}, {10, 19, 13, 7}, {10, 21, 13, 21}, {10, 23, 13, 25}, {10, 25, 3, 27}, {10, 27, 13, 27},
+    // Label 5200: row 11.
+    {11, 4, 6, 12},  {11, 6, 8, 6},   {11, 8, 8, 16},  {11, 10, 8, 10}, {11, 12, 13, 9}, {11, 14, 13, 15},
+    {11, 16, 9, 19}, {11, 18, 10, 20}, {11, 20, 8, 22}, {11, 22, 7, 17}, {11, 24, 8, 20}, {11, 26, 8, 12},
+    // Label 5210: row 12.
+    {12, 5, 4, 10},  {12, 7, 8, 18},  {12, 9, 4, 14},  {12, 11, 6, 14}, {12, 13, 5, 11}, {12, 15, 7, 15},
+    {12, 17, 8, 14}, {12, 19, 7, 13}, {12, 21, 2, 10}, {12, 23, 9, 17}, {12, 25, 7, 19}, {12, 27, 13, 17},
+    // Label 5220: row 13.
+    {13, 4, 7, 13},  {13, 6, 9, 5},   {13, 8, 2, 4},   {13, 10, 9, 19}, {13, 12, 10, 10}, {13, 14, 5, 17},
+    {13, 16, 3, 23}, {13, 18, 12, 16}, {13, 20, 11, 17}, {13, 22, 2, 16}, {13, 24, 7, 21}, {13, 26, 6, 22},
+    // clang-format on
+};
+
+// The labyrinth's two ways out, recognised by position: each enters its room at (5, 5).
+struct LabyrinthExit {
+  int row;
+  int column;
+  int room;
+};
+inline constexpr LabyrinthExit kLabyrinthExits[] = {{2, 2, 52}, {2, 29, 48}};
+
+// Label 5080: draws the labyrinth in place of the play field, which the caller has blanked,
+// with the player already on his entry cell.
 Step EnterLabyrinth(Game& g);
-// Label 5090: one pass of the labyrinth's own move loop.
+// Labels 5090 and 5095: one pass of the labyrinth's own move loop.
 Step LabyrinthStep(Game& g);
-// Label 5100: a block sends the player to its target cell.
+// Label 5100: the block at (L, H) sends the player to its target cell.
 Step LabyrinthTeleport(Game& g);
 
 }  // namespace game
