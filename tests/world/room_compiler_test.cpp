@@ -9,33 +9,15 @@
 #include <string>
 #include <vector>
 
+#include "tests/world/shipped_rooms.hpp"
+
 namespace {
 
 namespace fs = std::filesystem;
 
-std::string ReadFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-std::vector<roomc::SourceFile> ShippedSources() {
-  std::vector<fs::path> paths;
-  for (const auto& entry : fs::directory_iterator(KESTRO_ROOM_SOURCE_DIR)) {
-    const std::string name = entry.path().filename().string();
-    if (name.rfind("room_", 0) == 0 && entry.path().extension() == ".txt")
-      paths.push_back(entry.path());
-  }
-  std::sort(paths.begin(), paths.end());
-  std::vector<roomc::SourceFile> sources;
-  for (const fs::path& p : paths) sources.push_back({p.filename().string(), ReadFile(p)});
-  return sources;
-}
-
-roomc::SourceFile Fixture(const std::string& name) {
-  return {name, ReadFile(fs::path(KESTRO_WORLD_FIXTURES) / name)};
-}
+using world_test::Fixture;
+using world_test::ReadFile;
+using world_test::ShippedSources;
 
 std::vector<std::string> ParseErrors(const roomc::SourceFile& source) {
   std::vector<roomc::Room> rooms;
