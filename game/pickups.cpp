@@ -30,13 +30,13 @@ struct Pickup {
   // The panel cell of the text; for a heart, its own cell, where the player must stand.
   int row = 0;
   int column = 0;
-  const char* text = nullptr;  // the name, or the counter line's label
+  std::string_view text = {};  // the name, or the counter line's label
 };
 
 using S = GameState;
 
 constexpr Pickup Item(int test, int room, int code, float S::*flag, int row, int column,
-                      const char* text, float S::*also = nullptr) {
+                      std::string_view text, float S::*also = nullptr) {
   return {test, room, code, Take::kItem, flag, also, nullptr, row, column, text};
 }
 constexpr Pickup Counter(int test, int room, int code, float S::*flag, float S::*counter, int row,
@@ -44,7 +44,7 @@ constexpr Pickup Counter(int test, int room, int code, float S::*flag, float S::
   return {test, room, code, Take::kItem, flag, nullptr, counter, row, 40, label};
 }
 constexpr Pickup Heart(int test, float S::*flag, int row, int column) {
-  return {test, 5, 3, Take::kHeart, flag, nullptr, nullptr, row, column, nullptr};
+  return {test, 5, 3, Take::kHeart, flag, nullptr, nullptr, row, column, {}};
 }
 
 // Tested in this order; the first row that holds runs.
@@ -111,7 +111,7 @@ constexpr bool TableKeysHold() {
       }
       ++hearts;
     } else if (p.take != Take::kMine) {
-      if (p.flag == nullptr || p.text == nullptr || p.room == kAnyRoom) return false;
+      if (p.flag == nullptr || p.text.empty() || p.room == kAnyRoom) return false;
       ++items;
     }
   }
