@@ -114,15 +114,21 @@ TEST(CommandLine, BackspaceOnTheLastCharacterAbandonsTheLine) {
 }
 
 TEST(CommandLine, AbandoningOverAndOverLeavesNothingPending) {
-  // Thousands of lines abandoned on a small stack, then a line that is still answered.
-  Folder folder;
-  folder.SaveGame(InRoom(0));
-  std::string keys;
-  for (int i = 0; i < 5000; ++i) keys += "\"s\" BS ";
-  const auto run = RunGameOnSmallStack(folder, keys + Typed("X") + "SNAP", 256 * 1024);
-  ASSERT_FALSE(run.frames.empty());
-  EXPECT_EQ(run.frames[0].Text(18, 32, 27), kRefusal);
-  EXPECT_EQ(run.frames[0].Char(10, 20), 5);
+  // A thousand lines abandoned take no more stack than a few, and play goes on.
+  const auto abandon = [](int times) {
+    Folder folder;
+    folder.SaveGame(InRoom(0));
+    std::string keys;
+    for (int i = 0; i < times; ++i) keys += "\"s\" BS ";
+    return RunGameMeasuringStack(folder, keys + Typed("X") + "SNAP");
+  };
+  const StackRun few = abandon(3);
+  const StackRun many = abandon(1000);
+  ASSERT_FALSE(many.result.frames.empty());
+  EXPECT_EQ(many.result.frames[0].Text(18, 32, 27), kRefusal);
+  EXPECT_EQ(many.result.frames[0].Char(10, 20), 5);
+  EXPECT_GT(few.stack_used, 0u);
+  EXPECT_LT(many.stack_used, few.stack_used + 4096);
 }
 
 }  // namespace

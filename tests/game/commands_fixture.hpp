@@ -3,8 +3,11 @@
 // Helpers for the scenarios of the command line, the typed commands and the ways out.
 
 #include <pthread.h>
+#include <sys/mman.h>
 
 #include <cstddef>
+#include <cstdlib>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -53,10 +56,25 @@ inline std::string SavedForm(const game::GameState& s) {
   return common::EncodeRecord({std::string(game::kGameMarker)}) + common::EncodeRecord(numbers);
 }
 
-// Runs the game on a thread with a small stack, so that calls left pending pass after pass
-// would overflow it.
-inline RunResult RunGameOnSmallStack(const Folder& folder, std::string_view keys,
-                                     std::size_t stack_bytes, RunOptions options = {}) {
+struct StackRun {
+  RunResult result;
+  std::size_t stack_used = 0;  // the deepest the run's stack went, in bytes
+};
+
+// Runs the game on a thread of its own whose stack is marked beforehand, and measures how deep
+// the run went: a call left pending at each pass shows as a stack growing with the passes.
+inline StackRun RunGameMeasuringStack(const Folder& folder, std::string_view keys,
+                                      RunOptions options = {}) {
+  constexpr std::size_t kPage = 4096;
+  constexpr std::size_t kBytes = 16 << 20;
+  constexpr unsigned char kMark = 0xA5;
+  void* memory = std::aligned_alloc(kPage, kBytes);
+  EXPECT_NE(memory, nullptr);
+  if (!memory) return {};
+  auto* bytes = static_cast<unsigned char*>(memory);
+  std::memset(bytes, kMark, kBytes);
+  // The lowest page guards against running off the end.
+  ::mprotect(bytes, kPage, PROT_NONE);
   struct Job {
     const Folder* folder;
     std::string_view keys;
@@ -65,7 +83,7 @@ inline RunResult RunGameOnSmallStack(const Folder& folder, std::string_view keys
   } job{&folder, keys, options, {}};
   pthread_attr_t attr;
   pthread_attr_init(&attr);
-  pthread_attr_setstacksize(&attr, stack_bytes);
+  pthread_attr_setstack(&attr, bytes, kBytes);
   pthread_t thread;
   const int started = pthread_create(
       &thread, &attr,
@@ -77,8 +95,17 @@ inline RunResult RunGameOnSmallStack(const Folder& folder, std::string_view keys
       &job);
   pthread_attr_destroy(&attr);
   EXPECT_EQ(started, 0);
-  if (started == 0) pthread_join(thread, nullptr);
-  return job.result;
+  StackRun run;
+  if (started == 0) {
+    pthread_join(thread, nullptr);
+    std::size_t untouched = kPage;
+    while (untouched < kBytes && bytes[untouched] == kMark) ++untouched;
+    run.stack_used = kBytes - untouched;
+  }
+  ::mprotect(bytes, kPage, PROT_READ | PROT_WRITE);
+  std::free(memory);
+  run.result = std::move(job.result);
+  return run;
 }
 
 inline std::string Blanks(int n) {

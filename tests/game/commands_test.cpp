@@ -464,14 +464,21 @@ TEST(Commands, RestartAnsweredOtherwiseLeavesTheGameAsItWas) {
 }
 
 TEST(Commands, RestartingOverAndOverLeavesNothingPending) {
-  Folder folder;
-  folder.SaveGame(SlotGame());
-  std::string keys;
-  for (int i = 0; i < 300; ++i) keys += Typed("RESTART") + "\"y\" \"2\" ";
-  const auto run = RunGameOnSmallStack(folder, keys + Typed("X") + "SNAP", 256 * 1024);
-  ASSERT_FALSE(run.frames.empty());
-  EXPECT_EQ(run.frames[0].Text(18, 32, 27), kRefusal);
-  EXPECT_EQ(run.frames[0].Char(6, 5), 5);
+  // A hundred restarts take no more stack than a few, and play goes on.
+  const auto restart = [](int times) {
+    Folder folder;
+    folder.SaveGame(SlotGame());
+    std::string keys;
+    for (int i = 0; i < times; ++i) keys += Typed("RESTART") + "\"y\" \"2\" ";
+    return RunGameMeasuringStack(folder, keys + Typed("X") + "SNAP");
+  };
+  const StackRun few = restart(3);
+  const StackRun many = restart(100);
+  ASSERT_FALSE(many.result.frames.empty());
+  EXPECT_EQ(many.result.frames[0].Text(18, 32, 27), kRefusal);
+  EXPECT_EQ(many.result.frames[0].Char(6, 5), 5);
+  EXPECT_GT(few.stack_used, 0u);
+  EXPECT_LT(many.stack_used, few.stack_used + 4096);
 }
 
 }  // namespace
