@@ -48,7 +48,7 @@ bool ReadCommandLine(Game& g) {
     s.LENZUZ = static_cast<float>(s.INTU.size());
     s.UX = UpperCase(g.console.WaitKey());
     if (s.UX == "\r") {
-      At(g, 22, 32, std::string(s.INTU.size() + 5, ' '));  // label 8030
+      At(g, 22, 32, std::string(static_cast<std::size_t>(s.LENZUZ) + 5, ' '));  // label 8030
       return true;
     }
     if (s.UX == "\b") {
