@@ -178,10 +178,10 @@ TEST(Commands, EachEntryInItsRoomAndConditionOrTheRefusal) {
        {},
        1},
       Refused("use bomb without one", 54, {}, "USE BOMB", kWall54),
-      // Entry 9.
+      // Entry 9; the figure stands away from the room's demon and the barriers.
       {"open door 51",
        51,
-       {{&S::KS, 2}},
+       {{&S::KS, 2}, {&S::L, 13}, {&S::H, 28}},
        "OPEN DOOR",
        " OK !",
        12,
@@ -190,14 +190,15 @@ TEST(Commands, EachEntryInItsRoomAndConditionOrTheRefusal) {
        1},
       {"open the door 51",
        51,
-       {{&S::KS, 1}},
+       {{&S::KS, 1}, {&S::L, 13}, {&S::H, 28}},
        "OPEN THE DOOR",
        " OK !",
        12,
        {{&S::KS, 0}, {&S::R51DS, 1}},
        kBarrier51Open,
        1},
-      Refused("open door 51 without a key", 51, {}, "OPEN DOOR", kBarrier51),
+      Refused("open door 51 without a key", 51, {{&S::L, 13}, {&S::H, 28}}, "OPEN DOOR",
+              kBarrier51),
       // Entry 10.
       {"open door 41", 41, {{&S::MAKEY, 1}}, "OPEN DOOR", "OK !", 12, {}, kDoor41Open, 1},
       {"open the door 41", 41, {{&S::MAKEY, 1}}, "OPEN THE DOOR", "OK !", 12, {}, kDoor41Open, 1},
@@ -260,7 +261,7 @@ TEST(Commands, EachEntryInItsRoomAndConditionOrTheRefusal) {
           << "(" << cell.row << ", " << cell.column << ")";
     }
     EXPECT_EQ(run.Count(kOkTune), c.tunes);
-    EXPECT_EQ(run.screen().Char(10, 20), 5);
+    EXPECT_EQ(run.screen().Char(static_cast<int>(saved.L), static_cast<int>(saved.H)), 5);
   }
 }
 
@@ -279,7 +280,7 @@ TEST(Commands, CountsOnThePanelFollowEachUse) {
   const Case cases[] = {
       {20, {}, "GET KEY", 2, 7, {"KEYS         x  1 ", "KEYS         x  1 "}},
       {51,
-       {{&S::KS, 2}},
+       {{&S::KS, 2}, {&S::L, 13}, {&S::H, 28}},
        "OPEN DOOR",
        3,
        7,
