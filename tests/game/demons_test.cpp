@@ -332,7 +332,8 @@ TEST(DemonContacts, AddUpAcrossRooms) {
 TEST(DemonContacts, LastLifeEndsTheGame) {
   Folder folder;
   SaveStart(folder, BuildKind::kWindow, {8, 14, 5, 1});
-  const auto run = RunGame(folder, "WAIT:3000 ENTER", {BuildKind::kWindow, "12:00:00", 1000});
+  // One key answers the game-over message, the next the windowed end prompt.
+  const auto run = RunGame(folder, "WAIT:3000 ENTER ENTER", {BuildKind::kWindow, "12:00:00", 1000});
   EXPECT_EQ(run.Count(kLifeTone), 1);
   EXPECT_TRUE(run.Has("end"));
 }
