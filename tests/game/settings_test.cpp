@@ -235,3 +235,37 @@ TEST(Settings, SavedColourIsNotAppliedAtStartUp) {
 
 }  // namespace
 }  // namespace game_test
+
+namespace game_test {
+namespace {
+
+// The dialogs as a player reaches them: typed on the command line during play, then saved.
+TEST(Settings, TypedDuringPlayAndSaved) {
+  struct Case {
+    BuildKind build;
+    const char* keys;
+    float VERLETZ;
+    float DND;
+  };
+  const Case cases[] = {
+      {BuildKind::kWindow, "\"SET $(?1\" ENTER \"10\" ENTER", 3, 4},
+      {BuildKind::kText, "\"SET $(?2\" ENTER \"20\" ENTER", 5, 1},
+      {BuildKind::kWindow, "\"SET $(?2\" ENTER \"0\" ENTER \"1\" ENTER", 5, 21},
+  };
+  for (const auto& k : cases) {
+    Folder folder;
+    const auto run = RunGame(folder, std::string(k.keys) + " F1 ENTER ENTER", {.build = k.build});
+    EXPECT_TRUE(run.Has("end")) << k.keys;
+    const std::string bytes = folder.ReadFile("GAMEA.SAV");
+    common::RecordReader saved(bytes);
+    std::string marker;
+    ASSERT_TRUE(saved.ReadTextField(marker)) << k.keys;
+    std::vector<float> fields(64);
+    for (float& f : fields) ASSERT_TRUE(saved.ReadNumberField(f)) << k.keys;
+    EXPECT_EQ(fields[61], k.VERLETZ) << k.keys;
+    EXPECT_EQ(fields[62], k.DND) << k.keys;
+  }
+}
+
+}  // namespace
+}  // namespace game_test
