@@ -11,7 +11,8 @@ namespace game {
 
 // The windowed build's timer routines over TimeOfDay.
 void ATTIMEOUTHELPERINIT(common::Console& console, ATTIMEOUTHELPERSTRUCT& timer, float ms);
-// -1 when the deadline has passed (re-armed from now when rearm is non-zero), else 0.
+// -1 when the deadline has passed (re-armed from now when rearm is non-zero), else 0. A
+// deadline more than one period ahead (the clock went back at midnight) is re-armed from now.
 std::int16_t ATTIMEOUTHELPERISTIMEDOUT(common::Console& console, ATTIMEOUTHELPERSTRUCT& timer,
                                        std::int16_t rearm);
 
@@ -61,6 +62,12 @@ class TextDemonClock : public DemonClock {
   float SpeedDelay(float speed) const override { return 21 - speed; }
   void ArmBySpeedSetting(common::Console&, GameState&) override {}
   void ArmAtDialogEnd(common::Console& console, GameState& s) override;
+
+ private:
+  // DEMNEXT = TickCount + DND.
+  void Arm(common::Console& console, GameState& s);
+  // The DND of the last arming.
+  float armed_delay_ = 0;
 };
 
 std::unique_ptr<DemonClock> MakeDemonClock(BuildKind build);

@@ -42,7 +42,8 @@ class HeadlessBackend : public Backend {
   void Tone(double hz, double ticks) override;
   void Beep() override;
   void Sleep(std::int64_t micros) override { now_ += micros; }
-  std::int64_t NowMicros() override { return now_; }
+  // The virtual clock runs on past midnight; the time of day starts again at 0.
+  std::int64_t NowMicros() override { return now_ % (24LL * 3600 * 1'000'000); }
   bool ReportError(const std::string& text, bool offer_continue) override;
   void Shutdown() override {}
 

@@ -407,5 +407,30 @@ TEST(Labyrinth, EachEntryLeadsBackToItsRoom) {
   }
 }
 
+// Walking into a room's "L" during play draws the labyrinth with the player on that side.
+TEST(Labyrinth, WalkedIntoFromEachRoom) {
+  struct Side {
+    int room;
+    Cell stand;
+    const char* key;
+    Cell start;
+  };
+  for (const Side& side :
+       {Side{52, {4, 5}, "\"4\"", kFromRoom52}, Side{48, {3, 4}, "\"6\"", kFromRoom48}}) {
+    SCOPED_TRACE(side.room);
+    Folder folder;
+    game::GameState s = Folder::NewGame();
+    s.NR = static_cast<float>(side.room);
+    s.L = static_cast<float>(side.stand.first);
+    s.H = static_cast<float>(side.stand.second);
+    s.MAKEY = 1;
+    folder.SaveGame(s);
+    const auto run = RunGame(folder, std::string(side.key) + " SNAP");
+    ASSERT_GE(run.frames.size(), 1u);
+    EXPECT_EQ(Player(run.frames[0]), side.start);
+    ExpectLabyrinthIntact(run.frames[0], side.start);
+  }
+}
+
 }  // namespace
 }  // namespace game_test

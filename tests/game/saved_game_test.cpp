@@ -19,7 +19,8 @@ TEST(SavedGame, NewGameSavedAtOnce) {
     numbers.insert(numbers.end(), 23, "0");
     for (const char* n : {"14", "0", "0", "0", "5", dnd, "0"}) numbers.push_back(n);
     Folder folder;
-    const auto run = RunGame(folder, "F1 ENTER", {.build = build});
+    // The last key answers the windowed build's end prompt.
+    const auto run = RunGame(folder, "F1 ENTER ENTER", {.build = build});
     EXPECT_EQ(folder.ReadFile("GAMEA.SAV"), "\"\x05\"\r\n" + Join(numbers) + "\r\n") << dnd;
     EXPECT_TRUE(run.Has("end"));
   }
@@ -47,7 +48,8 @@ TEST(SavedGame, EverySavedValueComesBackExactly) {
     folder.SaveGame(s);
     folder.WriteOut();
     const std::string written = folder.ReadFile("GAMEA.SAV");
-    const auto run = RunGame(folder, "F1 ENTER", {.build = build});
+    // The last key answers the windowed build's end prompt.
+    const auto run = RunGame(folder, "F1 ENTER ENTER", {.build = build});
     EXPECT_EQ(folder.ReadFile("GAMEA.SAV"), written);
     EXPECT_NE(written.find(",1234567,2.5,"), std::string::npos) << written;
     EXPECT_EQ(run.screen().Char(7, 9), 5);

@@ -258,9 +258,9 @@ TEST(StartUp, NoLivesInTheSavedGameShowsNoHeartsAndEndsTheGame) {
   saved.LIVES = 0;
   Folder folder;
   folder.SaveGame(saved);
-  // The one key answers the game-over message, if any; a game in play would take it as the
-  // start of a command line.
-  const auto run = RunGame(folder, "\"x\"");
+  // The first key answers the game-over message, the second the windowed end prompt; a game in
+  // play would take the first as the start of a command line.
+  const auto run = RunGame(folder, "\"xx\"");
   EXPECT_EQ(run.screen().Text(1, 40, 7), "LIVES  ");
   ASSERT_FALSE(run.events.empty());
   EXPECT_EQ(run.events.back(), "end");

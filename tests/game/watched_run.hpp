@@ -1,0 +1,148 @@
+#pragma once
+
+// RunGame with two more views of a run, for the pick-up, blocked-move and bump scenarios:
+//
+//   auto run = game_test::RunWatched(folder, "\"6\" F1 ENTER");
+//   run.tones[0].screen.Text(18, 32, 10);  // the screen as the first tone began
+//   run.saved.SC;                          // the slot's saved game after the run
+//
+// `tones` holds one entry per tone event, in order, so a test can tell whether a text was on
+// screen before or after its tone. `saved` reads back GAMEA.SAV (F1 ENTER writes it).
+
+#include <sstream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "common/backends/headless.hpp"
+#include "common/program_exit.hpp"
+#include "common/text_record.hpp"
+#include "game/saved_game.hpp"
+#include "tests/game/game_fixture.hpp"
+
+namespace game_test {
+
+struct ToneShot {
+  std::string tone;  // "tone 500 1"
+  Frame screen;      // the screen as the tone began
+};
+
+struct WatchedRun : RunResult {
+  std::vector<ToneShot> tones;
+  game::GameState saved;
+  bool has_saved = false;  // GAMEA.SAV held a game in progress after the run
+
+  // The tone events alone, in order.
+  std::vector<std::string> ToneEvents() const {
+    std::vector<std::string> out;
+    for (const auto& t : tones) out.push_back(t.tone);
+    return out;
+  }
+  // The tone events from the first at or after `from` (an index into `tones`) on.
+  std::vector<std::string> TonesFrom(std::size_t from) const {
+    std::vector<std::string> out;
+    for (std::size_t i = from; i < tones.size(); ++i) out.push_back(tones[i].tone);
+    return out;
+  }
+};
+
+inline Frame FrameOf(const common::CharacterScreen& screen) {
+  static constexpr char kDigits[] = "0123456789abcdefghijklmnopqrstuv";
+  Frame f;
+  for (int r = 1; r <= common::kRows; ++r) {
+    for (int c = 1; c <= common::kColumns; ++c) {
+      const common::Cell& cell = screen.At(r, c);
+      f.text[r - 1].push_back(static_cast<char>(cell.ch == 0 ? ' ' : cell.ch));
+      f.colour[r - 1].push_back(kDigits[cell.fg & 31]);
+    }
+  }
+  return f;
+}
+
+// Snapshots the screen at every tone.
+class WatchingBackend : public common::HeadlessBackend {
+ public:
+  using HeadlessBackend::HeadlessBackend;
+
+  void Present(const common::CharacterScreen& screen) override {
+    screen_ = &screen;
+    HeadlessBackend::Present(screen);
+  }
+  void Tone(double hz, double ticks) override {
+    shots_.push_back(screen_ ? FrameOf(*screen_) : game_test::Frame{});
+    HeadlessBackend::Tone(hz, ticks);
+  }
+  std::vector<game_test::Frame>& shots() { return shots_; }
+
+ private:
+  const common::CharacterScreen* screen_ = nullptr;
+  std::vector<game_test::Frame> shots_;
+};
+
+inline bool ReadSaved(const Folder& folder, game::GameState& s) {
+  const std::string bytes = folder.ReadFile("GAMEA.SAV");
+  common::RecordReader reader(bytes);
+  std::string marker;
+  reader.ReadTextField(marker);
+  if (marker != game::kGameMarker) return false;
+  for (auto field : game::kSavedFields) {
+    if (!reader.ReadNumberField(s.*field)) return false;
+  }
+  return true;
+}
+
+inline WatchedRun RunWatched(const Folder& folder, std::string_view keys, RunOptions options = {}) {
+  folder.WriteOut();
+  std::string error;
+  auto script = common::ParseKeyScript(keys, &error);
+  EXPECT_TRUE(script) << error;
+  const char* name = options.build == game::BuildKind::kText ? "kestro-text" : "kestro-window";
+  const common::HeadlessProgram* program = nullptr;
+  for (const auto& p : replay::Programs()) {
+    if (p.name == name) program = &p;
+  }
+  EXPECT_TRUE(program && program->main);
+  std::ostringstream out;
+  WatchingBackend backend(script.value_or(std::vector<common::ScriptItem>{}),
+                          {*common::ParseClockTime(options.time), options.idle_ms}, out);
+  common::Console console(backend, {folder.path(), program->windowed_runtime});
+  try {
+    program->main(console);
+    backend.Event("end");
+  } catch (const common::ProgramExit& exit) {
+    if (exit.kind == common::ProgramExit::Kind::kEnd) backend.Event("end");
+    if (exit.kind == common::ProgramExit::Kind::kRun) backend.Event("run " + exit.program);
+  }
+  backend.Frame();
+
+  WatchedRun run;
+  std::istringstream in(out.str());
+  for (std::string line; std::getline(in, line);) run.lines.push_back(line);
+  std::size_t shot = 0;
+  for (std::size_t i = 0; i < run.lines.size(); ++i) {
+    const std::string& line = run.lines[i];
+    if (!line.starts_with("screen ")) {
+      run.events.push_back(line);
+      if (line.starts_with("tone ") && shot < backend.shots().size()) {
+        run.tones.push_back({line, backend.shots()[shot++]});
+      }
+      continue;
+    }
+    if (i + 51 >= run.lines.size()) {
+      ADD_FAILURE() << "cut-off frame";
+      break;
+    }
+    Frame frame;
+    frame.stamp = line;
+    for (int r = 0; r < 25; ++r) {
+      frame.text[r] = common::Utf8ToCp437(run.lines[i + 1 + r]).value_or("");
+      frame.colour[r] = run.lines[i + 27 + r];
+    }
+    run.frames.push_back(std::move(frame));
+    i += 51;
+  }
+  run.has_saved = ReadSaved(folder, run.saved);
+  return run;
+}
+
+}  // namespace game_test
