@@ -205,43 +205,12 @@ Step Settings(Game& g, Step next) {
   return next;
 }
 
-// A test of the game state: a variable equal to or above a value.
-struct Condition {
-  enum class Op { kNone, kEq, kAbove };
-  float GameState::*var = nullptr;
-  Op op = Op::kNone;
-  float value = 0;
-
-  bool Holds(const GameState& s) const {
-    switch (op) {
-      case Op::kNone:
-        return true;
-      case Op::kEq:
-        return s.*var == value;
-      case Op::kAbove:
-        return s.*var > value;
-    }
-    return false;
-  }
-};
-
 constexpr Condition Is(float GameState::*var, float value) {
   return {var, Condition::Op::kEq, value};
 }
 constexpr Condition Above(float GameState::*var, float value) {
   return {var, Condition::Op::kAbove, value};
 }
-
-inline constexpr int kAnyRoom = -1;
-
-struct Command {
-  int entry;
-  int room;  // kAnyRoom for every room
-  std::array<Condition, 2> conditions;
-  std::array<std::string_view, 4> phrasings;  // unused ones empty
-  Step (*carry_out)(Game&, Step next);
-  Step next;  // where play goes on, unless the entry hands it elsewhere
-};
 
 using S = GameState;
 
@@ -323,6 +292,10 @@ Step Refuse(Game& g) {
 }
 
 }  // namespace
+
+std::span<const Command> CommandTable() {
+  return kCommandTable;
+}
 
 Step HandleTypedCommand(Game& g) {
   if (!ReadCommandLine(g)) return Step::Main1010;

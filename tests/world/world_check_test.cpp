@@ -16,15 +16,6 @@ using world::CheckReport;
 using world::Spot;
 using world::Violation;
 
-// The rules whose tables are all on this branch: reachability waits for the passages, the
-// pick-ups and the typed commands, and the doorway of room 31 into room 5 for OPEN DOOR.
-CheckOptions RulesOnThisBranch() {
-  CheckOptions options;
-  options.rules.reset();
-  for (int rule : {1, 2, 5}) options.rules.set(static_cast<std::size_t>(rule));
-  return options;
-}
-
 std::vector<world::Intended> ShippedIntended() {
   std::vector<std::string> errors;
   auto marks = world::ReadIntended(world_test::ReadFile(KESTRO_INTENDED), errors);
@@ -76,12 +67,24 @@ const CheckReport& ShippedReport() {
   return report;
 }
 
-TEST(WorldCheck, ShippedWorldHoldsTheRules) {
-  const CheckReport report =
-      world::CheckWorld(ShippedFile(), ShippedIntended(), RulesOnThisBranch());
+TEST(WorldCheck, ShippedWorldHoldsEveryRule) {
+  const CheckReport& report = ShippedReport();
   EXPECT_TRUE(report.violations.empty()) << Joined(report.violations);
-  EXPECT_EQ(report.rooms_entered, ShippedReport().rooms_entered);
-  EXPECT_GT(report.rooms_entered, 0);
+  EXPECT_EQ(report.rooms_entered, 103);
+}
+
+// Without its marks, the doors that the shipped maps themselves hold are accidents.
+TEST(WorldCheck, UnmarkedDoorsOfTheMapAreAccidents) {
+  CheckOptions only5;
+  only5.rules.reset();
+  only5.rules.set(5);
+  const CheckReport report = world::CheckWorld(ShippedFile(), {}, only5);
+  EXPECT_EQ(report.violations.size(), 3u) << Joined(report.violations);
+  for (const auto& [room, at] : {std::pair{5, Spot{2, 11}}, {14, {1, 11}}, {98, {14, 11}}}) {
+    EXPECT_TRUE(
+        Has(report.violations, room, at, 5, "205 (\xE2\x95\x90) is taken by the game (a message)"))
+        << Joined(report.violations);
+  }
 }
 
 struct Broken {
@@ -96,16 +99,26 @@ constexpr Broken kBroken[] = {
     {"open_edge.txt", 0, {7, 30}, 2, "open edge east without an exit"},
     {"doorway_onto_wall.txt", 1, {9, 1}, 3, "leads onto a wall: room 35 (9, 30)"},
     {"walled_in_item.txt", 4, {4, 11}, 4, "character 238 (\xCE\xB5) that room entry draws"},
+    {"pocket.txt", 91, {5, 10}, 4, "arrives here in a pocket with no way on"},
+    {"stray_mine.txt", 0, {8, 15}, 5, "taken by the game (a mine (a life lost))"},
 };
 
-TEST(WorldCheck, BrokenRoomsAreRejectedWithTheirRule) {
-  for (const Broken& b : kBroken) {
-    SCOPED_TRACE(b.fixture);
-    const CheckReport report = world::CheckWorld(ShippedWith(b.fixture), ShippedIntended());
-    EXPECT_TRUE(Has(report.violations, b.room, b.at, b.rule, b.what)) << Joined(report.violations);
-    EXPECT_FALSE(Has(ShippedReport().violations, b.room, b.at, b.rule, ""));
-  }
+class BrokenRoom : public testing::TestWithParam<Broken> {};
+
+TEST_P(BrokenRoom, IsRejectedWithItsRule) {
+  const Broken& b = GetParam();
+  const CheckReport report = world::CheckWorld(ShippedWith(b.fixture), ShippedIntended());
+  EXPECT_TRUE(Has(report.violations, b.room, b.at, b.rule, b.what)) << Joined(report.violations);
+  EXPECT_FALSE(Has(ShippedReport().violations, b.room, b.at, b.rule, ""));
 }
+
+INSTANTIATE_TEST_SUITE_P(WorldCheck, BrokenRoom, testing::ValuesIn(kBroken),
+                         [](const testing::TestParamInfo<Broken>& info) {
+                           std::string name = info.param.fixture;
+                           name.erase(name.find('.'));
+                           std::erase(name, '_');
+                           return name;
+                         });
 
 // Room 3's record: its number, then its 14 quoted rows; `row` counts from 1.
 std::size_t RowStart(const std::string& bytes, int room, int row) {
@@ -158,7 +171,7 @@ TEST(WorldCheck, IntendedMarksNameRoomCellAndGlyph) {
 
 TEST(WorldCheck, AMarkThatTheMapDoesNotHoldIsAViolation) {
   world::Intended wrong{14, {1, 12}, 205, "not where the door is"};
-  const CheckReport report = world::CheckWorld(ShippedFile(), {wrong}, RulesOnThisBranch());
+  const CheckReport report = world::CheckWorld(ShippedFile(), {wrong});
   EXPECT_TRUE(Has(report.violations, 14, {1, 12}, 5, "marked intended as character 205"))
       << Joined(report.violations);
 }

@@ -7,12 +7,12 @@
 
 namespace world {
 
-// The typed lines that the command table serves in this room alone; the lines that every room
-// takes (restart, save, the settings) change no field.
+// The typed lines that the command table serves in this room alone, one for each of its
+// entries; the lines that every room takes (restart, save, the settings) change no field.
 std::vector<std::string> CommandLines(int room);
 
-// The states to type them in: the room's own states, each also with the values that the
-// room's commands test.
-std::vector<Flags> CommandStates(int room, const std::vector<Flags>& room_states);
+// The states to type them in: every combination of the values that the room's entries test,
+// each on top of a new game.
+std::vector<Flags> CommandStates(int room);
 
 }  // namespace world

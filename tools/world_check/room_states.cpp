@@ -41,12 +41,6 @@ constexpr Named kNames[] = {
 };
 #undef KESTRO_VAR
 
-// The values of one variable that tell its tests apart, 0 (the new game's) first.
-struct Candidates {
-  float S::*var;
-  std::set<float> values;
-};
-
 void AddValues(Candidates& c, const game::Test& test) {
   const float v = test.value;
   switch (test.op) {
@@ -74,18 +68,25 @@ std::string VarName(float S::*var) {
   return "a variable";
 }
 
+Candidates& CandidatesOf(std::vector<Candidates>& vars, float S::*var) {
+  auto it =
+      std::find_if(vars.begin(), vars.end(), [&](const Candidates& c) { return c.var == var; });
+  if (it == vars.end()) it = vars.insert(vars.end(), Candidates{var});
+  return *it;
+}
+
 std::vector<Flags> RoomStates(int room) {
   std::vector<Candidates> vars;
   for (const game::OverlayStep& step : game::kRoomOverlayTable) {
     if (step.room != room) continue;
     for (const game::Test& test : step.tests) {
-      if (test.var == nullptr) continue;
-      auto it = std::find_if(vars.begin(), vars.end(),
-                             [&](const Candidates& c) { return c.var == test.var; });
-      if (it == vars.end()) it = vars.insert(vars.end(), Candidates{test.var, {0}});
-      AddValues(*it, test);
+      if (test.var != nullptr) AddValues(CandidatesOf(vars, test.var), test);
     }
   }
+  return Combinations(vars);
+}
+
+std::vector<Flags> Combinations(const std::vector<Candidates>& vars) {
   std::vector<Flags> states{Flags{}};
   for (const Candidates& c : vars) {
     std::vector<Flags> grown;

@@ -176,9 +176,8 @@ class Reach {
 
   // What the typed commands of a room change on its field, in each of its states.
   void TypeCommands(Node node) {
-    const Atlas::Room& room = atlas_.room(node.room);
     for (const std::string& line : CommandLines(node.room)) {
-      for (const Flags& flags : CommandStates(node.room, room.states)) {
+      for (const Flags& flags : CommandStates(node.room)) {
         const MoveResult r = atlas_.probe().Type(node.room, flags, node.at, line);
         Open(node.room, r.field_changes);
       }

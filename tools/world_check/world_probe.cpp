@@ -183,7 +183,7 @@ MoveResult Probe::Move(int room, const Flags& flags, Spot from, Dir dir,
   backend_.Reset();
   backend_.Push(common::KeyEvent::Char(static_cast<std::uint8_t>(MoveKey(dir))));
   const Field before = ReadField();
-  MoveResult result = Run(Step::Main1010, from, before);
+  MoveResult result = Run(Step::Main1000, from, before);
   // The cell moved onto and the cell left are the figure's own business.
   const Spot target = Toward(from, dir);
   std::erase_if(result.field_changes,
@@ -202,7 +202,7 @@ MoveResult Probe::Type(int room, const Flags& flags, Spot at, std::string_view l
   for (char c : line) backend_.Push(common::KeyEvent::Char(static_cast<std::uint8_t>(c)));
   backend_.Push(common::KeyEvent::Char(13));
   const Field before = ReadField();
-  return Run(Step::Main1010, at, before);
+  return Run(Step::Main1000, at, before);
 }
 
 Field Probe::DrawLabyrinth(int room) {

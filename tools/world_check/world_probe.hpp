@@ -104,8 +104,9 @@ class Probe {
   // Room entry for room `room` with the flags on top of a new game.
   Drawn Draw(int room, const Flags& flags);
   // The figure stands on `from` of the drawn room (with `marks` printed over it) and the move
-  // key of `dir` is pressed: one pass of the main loop, and whatever it hands over to, up to
-  // the next pass, a room entry or a hand-over that leaves play.
+  // key of `dir` is pressed: the main loop from its first step, as after every room entry, and
+  // whatever it hands over to, up to the next pass, a room entry or a hand-over that leaves
+  // play.
   MoveResult Move(int room, const Flags& flags, Spot from, Dir dir,
                   std::span<const Mark> marks = {});
   // The figure stands on `at` and the line is typed and entered; each key wait then gets "5".
