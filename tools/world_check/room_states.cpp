@@ -68,6 +68,13 @@ std::string VarName(float S::*var) {
   return "a variable";
 }
 
+float S::*VarByName(std::string_view name) {
+  for (const Named& n : kNames) {
+    if (name == n.name) return n.var;
+  }
+  return nullptr;
+}
+
 Candidates& CandidatesOf(std::vector<Candidates>& vars, float S::*var) {
   auto it =
       std::find_if(vars.begin(), vars.end(), [&](const Candidates& c) { return c.var == var; });

@@ -2,6 +2,7 @@
 
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "tools/world_check/world_probe.hpp"
@@ -27,5 +28,7 @@ std::string Describe(const Flags& flags);
 
 // The game's name of a variable ("SC"), for messages.
 std::string VarName(float game::GameState::*var);
+// The variable of a name, or none.
+float game::GameState::*VarByName(std::string_view name);
 
 }  // namespace world

@@ -161,11 +161,13 @@ void Probe::Print(Spot at, std::string_view text) {
 Drawn Probe::Draw(int room, const Flags& flags) {
   Reset(room, flags);
   Drawn drawn;
+  const Numbers numbers = SavedNumbers(g_.state);
   try {
     game::EnterRoom(g_);
   } catch (const common::ProgramExit&) {
   }
   drawn.field = ReadField();
+  drawn.state_changed = OtherNumbersDiffer(numbers, g_.state);
   if (g_.state.DEMON == 1) {
     drawn.demon = Spot{static_cast<int>(g_.state.DEMONY), static_cast<int>(g_.state.DEMONX)};
   }

@@ -66,7 +66,8 @@ struct Mark {
 
 struct Drawn {
   Field field{};
-  std::optional<Spot> demon;  // the start cell of the room's demon
+  std::optional<Spot> demon;   // the start cell of the room's demon
+  bool state_changed = false;  // an entry event changed a saved number (a key used or found)
 };
 
 struct MoveResult {
