@@ -63,6 +63,33 @@ LiveGame::~LiveGame() {
   std::filesystem::remove_all(folder_, ignored);
 }
 
+LiveGame::Checkpoint LiveGame::Save() const {
+  return {g_.state, console_.screen(), now_, resume_, log_.str().size()};
+}
+
+void LiveGame::Restore(const Checkpoint& c) {
+  g_.state = c.state;
+  now_ = c.now;
+  resume_ = c.resume;
+  ended_.reset();
+  stuck_ = false;
+  std::string log = log_.str();
+  log.resize(c.log_size);
+  log_.str(log);
+  log_.seekp(0, std::ios::end);
+  // The screen cell by cell, then its cursor and colours as they were.
+  for (int row = 1; row <= common::kRows; ++row) {
+    for (int column = 1; column <= common::kColumns; ++column) {
+      const common::Cell& cell = c.screen.At(row, column);
+      console_.Locate(row, column);
+      console_.SetColour(cell.fg, cell.bg);
+      console_.PrintText(std::string(1, static_cast<char>(cell.ch)), false);
+    }
+  }
+  console_.Locate(c.screen.cursor_row(), c.screen.cursor_column());
+  console_.SetColour(c.screen.fg(), c.screen.bg());
+}
+
 bool LiveGame::Play(std::string_view script) {
   std::string error;
   const auto items = common::ParseKeyScript(script, &error);

@@ -35,6 +35,17 @@ class LiveGame {
   bool Play(const std::vector<common::ScriptItem>& items);
   bool Play(std::string_view script);
 
+  // Everything play goes on from, to try moves ahead and take them back.
+  struct Checkpoint {
+    game::GameState state;
+    common::CharacterScreen screen;
+    std::int64_t now = 0;
+    game::Step resume = game::Step::StartGame;
+    std::size_t log_size = 0;
+  };
+  Checkpoint Save() const;
+  void Restore(const Checkpoint& c);
+
   const game::GameState& state() const { return g_.state; }
   const common::CharacterScreen& screen() const { return console_.screen(); }
   // The character at (row, column), as the game reads it back.

@@ -3,6 +3,7 @@
 #include <sstream>
 
 #include "common/number.hpp"
+#include "tools/routes/dodge.hpp"
 #include "tools/world_check/room_states.hpp"
 
 namespace routes {
@@ -25,6 +26,66 @@ Node Here(const LiveGame& live) {
           {static_cast<int>(s.L), static_cast<int>(s.H)},
           live.in_labyrinth(),
           false};
+}
+
+bool Reached(const LiveGame& live, const PlanStep& step) {
+  return Same(Here(live), {step.goal.room, step.goal.at, false, false});
+}
+
+// Follows routes to the step's goal, finding a new one whenever play went elsewhere than the
+// route said (a demon in the way). In a demon's room the way to where the route leaves it is
+// dodged move by move.
+bool Walk(LiveGame& live, RouteFinder& finder, const PlanStep& step, const PlanOptions& options,
+          PlanResult& result) {
+  const std::string wait = "WAIT:" + std::to_string(options.wait_ms);
+  DodgeOptions dodge;
+  dodge.wait = wait;
+  int room = -1;
+  const auto mark_room = [&] {
+    if (Here(live).room == room && !live.in_labyrinth()) return;
+    room = Here(live).room;
+    result.keys += "\n# " + Where(live) + ", lives " +
+                   std::to_string(static_cast<int>(live.state().LIVES)) + "\n";
+  };
+  for (int replans = 0; replans <= options.max_replans;) {
+    if (step.kind == PlanStep::Kind::kGoto && Reached(live, step)) return true;
+    const auto route = finder.Find(live, step.goal, step.through);
+    if (!route) return false;
+    bool went_astray = false;
+    for (std::size_t i = 0; i < route->moves.size() && !went_astray; ++i) {
+      mark_room();
+      const game::GameState& s = live.state();
+      if (s.DEMON == 1 && !live.in_labyrinth()) {
+        // Where the route leaves this room, or ends in it.
+        std::size_t k = i;
+        while (k < route->moves.size() && route->nodes[k].room == room &&
+               !route->nodes[k].labyrinth)
+          ++k;
+        const bool last_onto = k == route->moves.size() && step.kind == PlanStep::Kind::kOnto;
+        if (last_onto) --k;
+        const world::Spot from = k == i ? Here(live).at : route->nodes[k - 1].at;
+        std::optional<world::Dir> then;
+        if (k < route->moves.size()) then = route->moves[k];
+        if (!Dodge(live, from, then, result.keys, result.moves, dodge)) return false;
+        if (last_onto) return true;
+        went_astray = true;  // find the route on from where the dodging ended
+        break;
+      }
+      const std::string key = wait + " " + KeyOf(route->moves[i]) + " ";
+      result.keys += key;
+      ++result.moves;
+      if (!live.Play(key)) return false;
+      if (i + 1 == route->moves.size()) {
+        if (step.kind == PlanStep::Kind::kOnto) return true;
+        break;
+      }
+      if (!Same(Here(live), route->nodes[i])) {
+        went_astray = true;
+        ++replans;
+      }
+    }
+  }
+  return step.kind == PlanStep::Kind::kGoto && Reached(live, step);
 }
 
 }  // namespace
@@ -124,41 +185,14 @@ PlanResult RunPlan(LiveGame& live, world::Probe& probe, const std::vector<PlanSt
         }
         break;
       case PlanStep::Kind::kGoto:
-      case PlanStep::Kind::kOnto: {
-        bool done = false;
-        for (int attempt = 0; attempt <= options.max_replans && !done; ++attempt) {
-          const auto route = finder.Find(live, step.goal, step.through);
-          if (!route) break;
-          if (route->moves.empty()) {
-            done = true;
-            break;
-          }
-          int room = -1;
-          std::size_t i = 0;
-          for (; i < route->moves.size(); ++i) {
-            if (Here(live).room != room || live.in_labyrinth()) {
-              room = Here(live).room;
-              result.keys += "\n# " + Where(live) + "\n";
-            }
-            if (!play(wait + " " + KeyOf(route->moves[i]) + " ")) {
-              fail(step, "the game stopped");
-              return result;
-            }
-            ++result.moves;
-            if (i + 1 < route->moves.size() && !Same(Here(live), route->nodes[i])) break;
-          }
-          done = step.kind == PlanStep::Kind::kOnto
-                     ? i == route->moves.size()
-                     : Same(Here(live), {step.goal.room, step.goal.at, false, false});
-        }
-        if (!done) {
+      case PlanStep::Kind::kOnto:
+        if (!Walk(live, finder, step, options, result)) {
           fail(step, "no way to room " + std::to_string(step.goal.room) + " (" +
                          std::to_string(step.goal.at.row) + ", " +
                          std::to_string(step.goal.at.column) + ")");
         }
         result.keys += "\n";
         break;
-      }
     }
     if (!result.errors.empty()) return result;
   }
