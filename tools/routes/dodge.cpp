@@ -1,8 +1,12 @@
 #include "tools/routes/dodge.hpp"
 
+#include <algorithm>
 #include <array>
 #include <deque>
 #include <limits>
+#include <map>
+#include <tuple>
+#include <vector>
 
 #include "tools/routes/route_finder.hpp"
 
@@ -57,68 +61,81 @@ int DistanceAt(const Distances& d, world::Spot at) {
   return at.Inside() ? d[static_cast<std::size_t>(at.Index())] : kFar;
 }
 
-// The neighbour nearest to the target, if it is nearer than where the figure stands.
-std::optional<world::Dir> Downhill(const Distances& d, world::Spot at) {
-  std::optional<world::Dir> best;
-  int nearest = DistanceAt(d, at);
-  for (world::Dir dir : world::kDirs) {
-    const int n = DistanceAt(d, world::Toward(at, dir));
-    if (n < nearest) {
-      nearest = n;
-      best = dir;
-    }
-  }
-  return best;
-}
-
 }  // namespace
 
 bool Dodge(LiveGame& live, world::Spot to, std::optional<world::Dir> then, std::string& keys,
            int& moves, const DodgeOptions& options) {
   const int room = static_cast<int>(live.state().NR);
-  for (int made = 0; made < options.max_moves; ++made) {
-    if (static_cast<int>(live.state().NR) != room || live.in_labyrinth()) return true;
-    if (Here(live) == to) {
-      if (!then) return true;
-      const std::string key = options.wait + " " + KeyOf(*then) + " ";
-      keys += key;
-      ++moves;
-      return live.Play(key);
-    }
-    const Distances d = DistancesTo(live, to);
-    if (DistanceAt(d, Here(live)) >= kFar) return false;
-    // Each candidate: one move (or a wait), then greedy moves toward the target.
-    std::optional<std::string> best_key;
-    long best = std::numeric_limits<long>::max();
-    const LiveGame::Checkpoint start = live.Save();
-    const game::GameState before = live.state();
-    std::array<std::optional<world::Dir>, 5> candidates = {std::nullopt};
-    for (std::size_t i = 0; i < 4; ++i) candidates[i + 1] = world::kDirs[i];
-    for (const auto& candidate : candidates) {
-      if (candidate && DistanceAt(d, world::Toward(Here(live), *candidate)) >= kFar) continue;
-      const std::string key = options.wait + (candidate ? " " + KeyOf(*candidate) : "") + " ";
-      bool alive = live.Play(key);
-      int steps = 1;
-      for (int k = 0; alive && k < options.lookahead && Here(live) != to; ++k) {
-        const auto next = Downhill(d, Here(live));
-        alive = live.Play(options.wait + (next ? " " + KeyOf(*next) : ""));
-        ++steps;
+  const game::GameState before = live.state();
+  const Distances d = DistancesTo(live, to);
+  if (DistanceAt(d, Here(live)) >= kFar) return false;
+  struct Line {
+    LiveGame::Checkpoint at;
+    std::string keys;
+    int moves = 0;
+    long contacts = 0;
+    world::Spot here;
+    long Score() const { return contacts * kContactCost + moves; }
+  };
+  const auto demon_of = [](const game::GameState& s) {
+    return std::pair{static_cast<int>(s.DEMONY), static_cast<int>(s.DEMONX)};
+  };
+  std::vector<Line> beam{{live.Save(), "", 0, 0, Here(live)}};
+  std::optional<Line> best;
+  for (int depth = 0; depth < options.max_moves && !beam.empty(); ++depth) {
+    std::vector<Line> next;
+    std::map<std::tuple<world::Spot, std::pair<int, int>, int>, std::size_t> seen;
+    for (const Line& line : beam) {
+      for (int option = 0; option < 5; ++option) {
+        std::optional<world::Dir> dir;
+        if (option > 0) dir = world::kDirs[static_cast<std::size_t>(option - 1)];
+        if (dir && DistanceAt(d, world::Toward(line.here, *dir)) >= kFar) continue;
+        live.Restore(line.at);
+        const std::string key = options.wait + (dir ? " " + KeyOf(*dir) : "") + " ";
+        if (!live.Play(key) || static_cast<int>(live.state().NR) != room || live.in_labyrinth()) {
+          continue;
+        }
+        Line grown{live.Save(), line.keys + key, line.moves + 1, Contacts(before, live.state()),
+                   Here(live)};
+        if (grown.here == to) {
+          if (!best || grown.Score() < best->Score()) best = grown;
+          continue;
+        }
+        const auto key3 = std::make_tuple(grown.here, demon_of(live.state()),
+                                          static_cast<int>(live.state().VERV));
+        const auto [it, fresh] = seen.emplace(key3, next.size());
+        if (fresh) {
+          next.push_back(std::move(grown));
+        } else if (grown.Score() < next[it->second].Score()) {
+          next[it->second] = std::move(grown);
+        }
       }
-      const long score = alive ? static_cast<long>(Contacts(before, live.state())) * kContactCost +
-                                     steps + DistanceAt(d, Here(live))
-                               : std::numeric_limits<long>::max() - 1;
-      if (score < best) {
-        best = score;
-        best_key = key;
-      }
-      live.Restore(start);
     }
-    if (!best_key) return false;
-    keys += *best_key;
-    ++moves;
-    if (!live.Play(*best_key)) return false;
+    // Lines that cannot beat the best finished one any more are dropped.
+    std::erase_if(next, [&](const Line& l) {
+      return best && l.Score() + DistanceAt(d, l.here) >= best->Score();
+    });
+    std::sort(next.begin(), next.end(), [&](const Line& a, const Line& b) {
+      return a.Score() + DistanceAt(d, a.here) < b.Score() + DistanceAt(d, b.here);
+    });
+    if (next.size() > static_cast<std::size_t>(options.beam))
+      next.resize(static_cast<std::size_t>(options.beam));
+    beam = std::move(next);
   }
-  return false;
+  if (!best) {
+    live.Restore(beam.empty() ? live.Save() : beam.front().at);
+    return false;
+  }
+  live.Restore(best->at);
+  fprintf(stderr, "dodge room %d to (%d,%d): %d moves, %ld contacts\n", room, to.row, to.column,
+          best->moves, best->contacts);
+  keys += best->keys;
+  moves += best->moves;
+  if (!then) return true;
+  const std::string key = options.wait + " " + KeyOf(*then) + " ";
+  keys += key;
+  ++moves;
+  return live.Play(key);
 }
 
 }  // namespace routes

@@ -1,9 +1,9 @@
 #pragma once
 
-// Crossing a demon's room: the demon is faster than a figure that waits between its moves,
-// so the way through is chosen move by move, each candidate played a few moves ahead on the
-// live game and taken back, and the one that brings the fewest contacts and the shortest
-// remaining way is played for real.
+// Crossing a demon's room: the demon is faster than a figure that waits between its moves, so
+// the way through is searched on the live game itself: lines of play, each move (or a wait)
+// played and taken back, the best of them kept at every move (fewest contacts, then fewest
+// moves), until one stands on the target.
 
 #include <optional>
 #include <string>
@@ -15,8 +15,8 @@ namespace routes {
 
 struct DodgeOptions {
   std::string wait = "WAIT:150";
-  int lookahead = 6;    // greedy moves after the candidate
-  int max_moves = 400;  // before giving up on the room
+  int beam = 24;        // lines of play kept at each move
+  int max_moves = 120;  // before giving up on the room
 };
 
 // Walks the live game, within its room, onto `to` (blank cells only) and then, when `then` is

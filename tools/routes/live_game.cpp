@@ -41,6 +41,7 @@ LiveGame::LiveGame(std::string_view room_file)
     std::ofstream(folder_ / name, std::ios::binary) << bytes;
   };
   write("KESTRO.TRF", "KESTRO");
+  write("ZARPELO.TRF", "ZARPELO");
   write("AKTIV.GME", common::EncodeRecord({std::string("GAMEA")}));
   write("GAMEA.SAV", common::EncodeRecord({std::string()}));
   write("VRIMDAT.TRF", room_file);
@@ -116,6 +117,14 @@ bool LiveGame::Play(const std::vector<common::ScriptItem>& items) {
       // A message or a typed line waits for a key that the items did not give.
       stuck_ = true;
       return false;
+    }
+    // Running out of keys is this tool's pause, not an event of the game.
+    std::string log = log_.str();
+    const std::string exhausted = "input exhausted\n";
+    if (log.ends_with(exhausted)) {
+      log.resize(log.size() - exhausted.size());
+      log_.str(log);
+      log_.seekp(0, std::ios::end);
     }
     // The poll that found no key counted a millisecond; the next Play's first key is taken by
     // that same poll.

@@ -74,7 +74,8 @@ bool Walk(LiveGame& live, RouteFinder& finder, const PlanStep& step, const PlanO
       const std::string key = wait + " " + KeyOf(route->moves[i]) + " ";
       result.keys += key;
       ++result.moves;
-      if (!live.Play(key)) return false;
+      // A hand-over (the finale gate) ends play with this move.
+      if (!live.Play(key)) return step.kind == PlanStep::Kind::kOnto && live.ended();
       if (i + 1 == route->moves.size()) {
         if (step.kind == PlanStep::Kind::kOnto) return true;
         break;
@@ -130,6 +131,12 @@ std::vector<PlanStep> ParsePlan(std::string_view text, std::vector<std::string>&
         fault("type TEXT");
         continue;
       }
+    } else if (word == "handover") {
+      step.kind = PlanStep::Kind::kHandOver;
+      if (!(words >> step.text)) {
+        fault("handover PROGRAM");
+        continue;
+      }
     } else if (word == "expect") {
       step.kind = PlanStep::Kind::kExpect;
       std::string name;
@@ -175,6 +182,14 @@ PlanResult RunPlan(LiveGame& live, world::Probe& probe, const std::vector<PlanSt
         if (value != step.value) {
           fail(step, step.text + " is " + common::NumberDigits(value) + ", not " +
                          common::NumberDigits(step.value));
+        }
+        break;
+      }
+      case PlanStep::Kind::kHandOver: {
+        const auto ended = live.ended();
+        if (!ended || ended->kind != common::ProgramExit::Kind::kRun ||
+            ended->program != step.text) {
+          fail(step, "no hand-over to " + step.text);
         }
         break;
       }

@@ -10,6 +10,7 @@
 //   type TEXT...                                  type a command line, Enter, then "5" for the
 //                                                 key that its message may wait for
 //   expect NAME VALUE                             a game variable must hold the value now
+//   handover PROGRAM                              the game has handed over to PROGRAM
 //   note TEXT...                                  a comment line in the key script
 
 #include <optional>
@@ -24,7 +25,7 @@
 namespace routes {
 
 struct PlanStep {
-  enum class Kind { kGoto, kOnto, kType, kExpect, kNote };
+  enum class Kind { kGoto, kOnto, kType, kExpect, kHandOver, kNote };
   Kind kind = Kind::kNote;
   int line = 0;
   Goal goal;
