@@ -30,15 +30,19 @@ bool DemonAt(const LiveGame& live, world::Spot at) {
 
 // Moves to `to` over the blank cells of the room as the screen shows it (the figure and the
 // demon stand on cells that count as blank).
-Distances DistancesTo(const LiveGame& live, world::Spot to) {
+Distances DistancesTo(const LiveGame& live, const std::vector<DodgeTarget>& targets) {
   Distances d;
   d.fill(kFar);
   const auto open = [&](world::Spot at) {
     return at.Inside() &&
            (live.At(at.row, at.column) == ' ' || at == Here(live) || DemonAt(live, at));
   };
-  std::deque<world::Spot> queue{to};
-  d[static_cast<std::size_t>(to.Index())] = 0;
+  std::deque<world::Spot> queue;
+  for (const DodgeTarget& t : targets) {
+    if (!open(t.at) || d[static_cast<std::size_t>(t.at.Index())] == 0) continue;
+    d[static_cast<std::size_t>(t.at.Index())] = 0;
+    queue.push_back(t.at);
+  }
   while (!queue.empty()) {
     const world::Spot at = queue.front();
     queue.pop_front();
@@ -63,11 +67,17 @@ int DistanceAt(const Distances& d, world::Spot at) {
 
 }  // namespace
 
-bool Dodge(LiveGame& live, world::Spot to, std::optional<world::Dir> then, std::string& keys,
-           int& moves, const DodgeOptions& options) {
+bool Dodge(LiveGame& live, const std::vector<DodgeTarget>& targets, std::string& keys, int& moves,
+           const DodgeOptions& options) {
   const int room = static_cast<int>(live.state().NR);
   const game::GameState before = live.state();
-  const Distances d = DistancesTo(live, to);
+  const Distances d = DistancesTo(live, targets);
+  const auto target_at = [&](world::Spot at) -> const DodgeTarget* {
+    for (const DodgeTarget& t : targets) {
+      if (t.at == at) return &t;
+    }
+    return nullptr;
+  };
   if (DistanceAt(d, Here(live)) >= kFar) return false;
   struct Line {
     LiveGame::Checkpoint at;
@@ -80,8 +90,10 @@ bool Dodge(LiveGame& live, world::Spot to, std::optional<world::Dir> then, std::
   const auto demon_of = [](const game::GameState& s) {
     return std::pair{static_cast<int>(s.DEMONY), static_cast<int>(s.DEMONX)};
   };
-  std::vector<Line> beam{{live.Save(), "", 0, 0, Here(live)}};
+  const LiveGame::Checkpoint start = live.Save();
+  std::vector<Line> beam{{start, "", 0, 0, Here(live)}};
   std::optional<Line> best;
+  if (target_at(Here(live))) best = beam.front();
   for (int depth = 0; depth < options.max_moves && !beam.empty(); ++depth) {
     std::vector<Line> next;
     std::map<std::tuple<world::Spot, std::pair<int, int>, int>, std::size_t> seen;
@@ -97,7 +109,7 @@ bool Dodge(LiveGame& live, world::Spot to, std::optional<world::Dir> then, std::
         }
         Line grown{live.Save(), line.keys + key, line.moves + 1, Contacts(before, live.state()),
                    Here(live)};
-        if (grown.here == to) {
+        if (target_at(grown.here)) {
           if (!best || grown.Score() < best->Score()) best = grown;
           continue;
         }
@@ -123,14 +135,14 @@ bool Dodge(LiveGame& live, world::Spot to, std::optional<world::Dir> then, std::
     beam = std::move(next);
   }
   if (!best) {
-    live.Restore(beam.empty() ? live.Save() : beam.front().at);
+    // Nothing was played for real.
+    live.Restore(start);
     return false;
   }
   live.Restore(best->at);
-  fprintf(stderr, "dodge room %d to (%d,%d): %d moves, %ld contacts\n", room, to.row, to.column,
-          best->moves, best->contacts);
   keys += best->keys;
   moves += best->moves;
+  const auto then = target_at(best->here)->then;
   if (!then) return true;
   const std::string key = options.wait + " " + KeyOf(*then) + " ";
   keys += key;

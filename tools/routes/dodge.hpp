@@ -7,6 +7,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "tools/routes/live_game.hpp"
 #include "tools/world_check/world_probe.hpp"
@@ -19,10 +20,16 @@ struct DodgeOptions {
   int max_moves = 120;  // before giving up on the room
 };
 
-// Walks the live game, within its room, onto `to` (blank cells only) and then, when `then` is
-// given, makes that move (out of the room, or onto the goal). Each key played is appended to
-// `keys`. False when no way is found or the moves run out.
-bool Dodge(LiveGame& live, world::Spot to, std::optional<world::Dir> then, std::string& keys,
-           int& moves, const DodgeOptions& options = {});
+// A cell to stand on, and the move to make from there (out of the room, or onto the goal).
+struct DodgeTarget {
+  world::Spot at;
+  std::optional<world::Dir> then;
+};
+
+// Walks the live game, within its room and over blank cells, onto one of the targets and makes
+// its move. Each key played is appended to `keys`. False when no way is found or the moves run
+// out.
+bool Dodge(LiveGame& live, const std::vector<DodgeTarget>& targets, std::string& keys, int& moves,
+           const DodgeOptions& options = {});
 
 }  // namespace routes

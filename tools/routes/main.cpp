@@ -8,6 +8,7 @@
 // once, so the script written (the plan's keys alone, or PREFIX followed by them with --whole)
 // replays as it was found. Exit status 1 when a step of the plan fails, 2 on bad input.
 
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <sstream>
@@ -75,7 +76,11 @@ int main(int argc, char** argv) {
   }
   const routes::PlanResult result = routes::RunPlan(live, probe, plan, options);
   for (const auto& e : result.errors) std::cerr << plan_path << ":" << e << "\n";
-  std::string keys = whole ? prefix + result.keys : result.keys;
+  std::string keys = "# Written by tools/routes from " +
+                     std::filesystem::path(plan_path).filename().string() + "; each move waits " +
+                     std::to_string(options.wait_ms) +
+                     " ms first.\n# Replay: tools/replay kestro-text --folder DIR --keys FILE\n";
+  keys += whole ? prefix + result.keys : result.keys;
   keys += "\n# " + std::to_string(result.moves) + " moves; lives " +
           std::to_string(static_cast<int>(live.state().LIVES)) + "\n";
   if (out_path.empty()) {

@@ -63,10 +63,20 @@ bool Walk(LiveGame& live, RouteFinder& finder, const PlanStep& step, const PlanO
           ++k;
         const bool last_onto = k == route->moves.size() && step.kind == PlanStep::Kind::kOnto;
         if (last_onto) --k;
-        const world::Spot from = k == i ? Here(live).at : route->nodes[k - 1].at;
-        std::optional<world::Dir> then;
-        if (k < route->moves.size()) then = route->moves[k];
-        if (!Dodge(live, from, then, result.keys, result.moves, dodge)) return false;
+        std::vector<DodgeTarget> targets;
+        if (last_onto) {
+          // Onto the goal from whichever side is best.
+          for (world::Dir dir : world::kDirs) {
+            const world::Spot from = world::Toward(step.goal.at, world::Opposite(dir));
+            if (from.Inside()) targets.push_back({from, dir});
+          }
+        } else {
+          const world::Spot from = k == i ? Here(live).at : route->nodes[k - 1].at;
+          std::optional<world::Dir> then;
+          if (k < route->moves.size()) then = route->moves[k];
+          targets.push_back({from, then});
+        }
+        if (!Dodge(live, targets, result.keys, result.moves, dodge)) return false;
         if (last_onto) return true;
         went_astray = true;  // find the route on from where the dodging ended
         break;
