@@ -82,7 +82,8 @@ void PrepareReset() {
   if (const char* cup = Capability("cup")) {
     if (const char* s = tiparm(cup, std::max(0, LINES - 1), 0)) reset += s;
   }
-  for (const char* cap : {"cnorm", "rmkx", "rmcup"}) {
+  // After leaving the alternate screen, which may bring back the modes saved on entering it.
+  for (const char* cap : {"rmcup", "cnorm", "rmkx"}) {
     if (const char* s = Capability(cap)) reset += s;
   }
   BlockSignals(true);
@@ -194,9 +195,10 @@ enum class Colours { kNone, kEight, kSixteen };
 constexpr short kCursesColour[8] = {COLOR_BLACK, COLOR_BLUE,    COLOR_GREEN,  COLOR_CYAN,
                                     COLOR_RED,   COLOR_MAGENTA, COLOR_YELLOW, COLOR_WHITE};
 
-// Pair 0 is white on black (assume_default_colors), so the pair of 7 on 0 is 0.
+// Pair 0 is the terminal's own colours, which need not be the text mode's white on black, so
+// every pair is set up: 1 + fg * 8 + bg.
 short PairOf(int fg, int bg) {
-  return static_cast<short>(((fg ^ 7) << 3) | bg);
+  return static_cast<short>(1 + fg * 8 + bg);
 }
 
 }  // namespace
@@ -238,10 +240,10 @@ void TerminalBackend::State::Setup() {
   curs_set(0);
   if (has_colors()) {
     start_color();
-    assume_default_colors(COLOR_WHITE, COLOR_BLACK);
-    if (COLORS >= 16 && COLOR_PAIRS >= 128) {
+    // With only 64 pairs (pair 0 fixed), the last, white on white, is missing: see Glyph.
+    if (COLORS >= 16 && COLOR_PAIRS > PairOf(15, 7)) {
       colours = Colours::kSixteen;
-    } else if (COLOR_PAIRS >= 64) {
+    } else if (COLOR_PAIRS >= PairOf(7, 7)) {
       colours = Colours::kEight;
     }
     const int foregrounds = colours == Colours::kSixteen ? 16 : 8;
@@ -249,7 +251,7 @@ void TerminalBackend::State::Setup() {
       for (int fg = 0; fg < foregrounds; ++fg) {
         for (int bg = 0; bg < 8; ++bg) {
           const short pair = PairOf(fg, bg);
-          if (pair == 0) continue;
+          if (pair >= COLOR_PAIRS) continue;
           init_pair(pair, static_cast<short>(kCursesColour[fg & 7] + (fg & 8)), kCursesColour[bg]);
         }
       }
@@ -281,6 +283,12 @@ cchar_t TerminalBackend::State::Glyph(std::uint8_t ch, int fg, int bg, bool show
     case Colours::kEight:
       pair = PairOf(colour & 7, bg);
       if (colour >= 8) attr |= A_BOLD;
+      if (pair >= COLOR_PAIRS) {
+        // White on white: a blank is a blank in any pair of that background; bright white
+        // text falls back to black, which bold shows as dark grey.
+        pair = PairOf(0, bg);
+        blank = blank || colour < 8;
+      }
       break;
     case Colours::kNone:
       if (colour >= 8) attr |= A_BOLD;
