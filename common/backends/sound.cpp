@@ -14,7 +14,7 @@ namespace {
 constexpr double kLoudness = 0.25;  // a square wave at full scale is harsh
 constexpr double kRampSeconds = 0.003;
 // A tone asked for this soon after the last one's end continues it without a gap.
-constexpr auto kFollowSlack = std::chrono::milliseconds(2);
+constexpr auto kFollowSlack = std::chrono::milliseconds(5);
 // Extra lead before the first tone of a run, for the audio thread's jitter.
 constexpr double kLeadSeconds = 0.005;
 // Silence after which the audio stops.
@@ -81,8 +81,9 @@ void Sound::Close() {
 }
 
 Sound::Clock::time_point Sound::Start(double hz, double seconds) {
-  Wake();
+  // The time runs from the call, so starting the audio does not lengthen the first tone.
   const auto now = Clock::now();
+  Wake();
   const auto length = std::chrono::duration_cast<Clock::duration>(
       std::chrono::duration<double>(std::max(0.0, seconds)));
   const bool follows = now <= end_ + kFollowSlack;

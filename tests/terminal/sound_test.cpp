@@ -51,12 +51,11 @@ TEST(Sound, ARunOfTonesTakesItsTotalLength) {
     const auto start = Clock::now();
     for (const Tone& t : tones) sound.Play(t.hz, t.ticks * kTick);
     const std::chrono::duration<double> took = Clock::now() - start;
-    // The first tone starts the audio device, which may take a moment of its own.
-    EXPECT_NEAR(took.count(), total, std::string(driver) == "dummy" ? 0.02 : 0.003) << driver;
+    EXPECT_NEAR(took.count(), total, 0.005) << driver;
     const auto second = Clock::now();
     for (const Tone& t : tones) sound.Play(t.hz, t.ticks * kTick);
     const std::chrono::duration<double> again = Clock::now() - second;
-    EXPECT_NEAR(again.count(), total, 0.003) << driver;
+    EXPECT_NEAR(again.count(), total, 0.005) << driver;
   }
   ::unsetenv("SDL_AUDIODRIVER");
 }

@@ -22,6 +22,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iostream>
 #include <iterator>
 #include <optional>
 #include <sstream>
@@ -165,11 +166,17 @@ class ProbeWindow {
       ::setenv("KESTRO_PROBE_LOG", (dir_ / "log").c_str(), 1);
       ::setenv("SDL_AUDIODRIVER", "dummy", 1);
       ::setenv("LSAN_OPTIONS", "suppressions=" LSAN_SUPPRESSIONS, 1);
+      const int err = ::open((dir_ / "stderr").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      ::dup2(err, 2);
       ::execl(PROBE, PROBE, static_cast<char*>(nullptr));
       ::_exit(127);
     }
   }
   ~ProbeWindow() {
+    if (::testing::Test::HasFailure()) {
+      std::ifstream err(dir_ / "stderr");
+      std::cerr << "The probe's standard error:\n" << err.rdbuf() << "\n";
+    }
     if (pid_ > 0 && !status_) {
       ::kill(pid_, SIGKILL);
       ::waitpid(pid_, nullptr, 0);
