@@ -220,7 +220,9 @@ struct TerminalBackend::State {
 
   void Setup();
   cchar_t Glyph(std::uint8_t ch, int fg, int bg, bool shown) const;
-  void Draw();
+  // The blink phase comes from the console's clock, as the program's time does.
+  static bool Shown() { return BlinkShown(LocalMicrosSinceMidnight()); }
+  void Draw(bool shown);
   void DrawBox();
   void ShowSizeRequest();
   void OnResize();
@@ -302,9 +304,8 @@ cchar_t TerminalBackend::State::Glyph(std::uint8_t ch, int fg, int bg, bool show
   return cell;
 }
 
-void TerminalBackend::State::Draw() {
+void TerminalBackend::State::Draw(bool shown) {
   if (too_small) return;
-  const bool shown = BlinkShown(LocalMicrosSinceMidnight());
   std::array<cchar_t, kColumns> row;
   for (int r = 0; r < kRows; ++r) {
     for (int c = 0; c < kColumns; ++c) {
@@ -374,7 +375,7 @@ void TerminalBackend::State::OnResize() {
   }
   werase(stdscr);
   clearok(curscr, TRUE);
-  Draw();
+  Draw(Shown());
 }
 
 std::optional<KeyEvent> TerminalBackend::State::MapKey(int result, wint_t ch) const {
@@ -396,7 +397,7 @@ std::optional<KeyEvent> TerminalBackend::State::ReadKey(
     std::optional<SteadyClock::time_point> deadline) {
   for (;;) {
     const std::int64_t now = LocalMicrosSinceMidnight();
-    if (!too_small && any_blink && BlinkShown(now) != drawn_shown) Draw();
+    if (!too_small && any_blink && BlinkShown(now) != drawn_shown) Draw(BlinkShown(now));
     int timeout = -1;
     if (!too_small) {
       std::int64_t wait = INT64_MAX;
@@ -436,7 +437,7 @@ void TerminalBackend::State::WaitUntil(SteadyClock::time_point deadline) {
           wait, std::chrono::microseconds(NextBlinkChange(local) - local));
     }
     std::this_thread::sleep_for(wait);
-    if (any_blink && !too_small && BlinkShown(LocalMicrosSinceMidnight()) != drawn_shown) Draw();
+    if (any_blink && !too_small && Shown() != drawn_shown) Draw(Shown());
   }
 }
 
@@ -500,7 +501,7 @@ void TerminalBackend::Present(const CharacterScreen& screen) {
   }
   s.any_blink = any_blink;
   s.have_cells = true;
-  if (changed) s.Draw();
+  if (changed) s.Draw(State::Shown());
 }
 
 std::optional<KeyEvent> TerminalBackend::PollKey(bool may_idle) {
@@ -545,7 +546,7 @@ bool TerminalBackend::ReportError(const std::string& text, bool /*offer_continue
   s.last_error = text;
   s.box_text = text;
   flushinp();  // a key typed ahead must not dismiss the report unseen
-  s.Draw();
+  s.Draw(State::Shown());
   WaitKey();
   s.box_text.clear();
   return false;

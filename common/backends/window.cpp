@@ -116,13 +116,13 @@ struct WindowBackend::State {
   Sound sound;
 
   void PaintCell(int index, const Cell& cell, bool shown);
-  void Render();
+  // The blink phase comes from the console's clock, as the program's time does.
+  static bool Shown() { return BlinkShown(LocalMicrosSinceMidnight()); }
+  void Render(bool shown);
   void Fit();
   SDL_Rect Copy(int first_line, int lines);
   void Show();
-  bool BlinkDue() const {
-    return any_blink && BlinkShown(LocalMicrosSinceMidnight()) != drawn_shown;
-  }
+  bool BlinkDue() const { return any_blink && Shown() != drawn_shown; }
   void HandleEvent(const SDL_Event& event);
   void HandleEvents();
   // Handles the window until a key is queued (when until_key) or the deadline. Exact: to the
@@ -149,8 +149,7 @@ void WindowBackend::State::PaintCell(int index, const Cell& cell, bool shown) {
   }
 }
 
-void WindowBackend::State::Render() {
-  const bool shown = BlinkShown(LocalMicrosSinceMidnight());
+void WindowBackend::State::Render(bool shown) {
   int first_row = kRows, last_row = -1;
   for (int i = 0; i < kRows * kColumns; ++i) {
     const Cell& cell = cells[i];
@@ -240,11 +239,11 @@ void WindowBackend::State::HandleEvents() {
 
 void WindowBackend::State::Wait(std::optional<SteadyClock::time_point> deadline, bool until_key,
                                 bool exact) {
-  if (pending || BlinkDue()) Render();
+  if (pending || BlinkDue()) Render(Shown());
   for (;;) {
     HandleEvents();
     if (until_key && !keys.empty()) return;
-    if (BlinkDue()) Render();
+    if (BlinkDue()) Render(Shown());
     std::int64_t wait = -1;  // microseconds; -1 for no limit
     if (deadline) {
       const auto left = *deadline - SteadyClock::now();
@@ -322,7 +321,7 @@ void WindowBackend::Present(const CharacterScreen& screen) {
   if (changed || !s.drawn_valid) s.pending = true;
   // At most one frame per refresh of a 60 Hz display; the rest waits for the next one or for
   // the program to wait.
-  if (s.pending && SteadyClock::now() - s.last_render >= kFrame) s.Render();
+  if (s.pending && SteadyClock::now() - s.last_render >= kFrame) s.Render(State::Shown());
 }
 
 std::optional<KeyEvent> WindowBackend::PollKey(bool may_idle) {
@@ -333,7 +332,8 @@ std::optional<KeyEvent> WindowBackend::PollKey(bool may_idle) {
     s.Wait(SteadyClock::now() + std::chrono::microseconds(NextClockStep(now) - now), true, false);
   } else {
     s.HandleEvents();
-    if ((s.pending && SteadyClock::now() - s.last_render >= kFrame) || s.BlinkDue()) s.Render();
+    if ((s.pending && SteadyClock::now() - s.last_render >= kFrame) || s.BlinkDue())
+      s.Render(State::Shown());
   }
   if (s.keys.empty()) return std::nullopt;
   const KeyEvent key = s.keys.front();
@@ -374,7 +374,7 @@ std::int64_t WindowBackend::NowMicros() {
 
 bool WindowBackend::ReportError(const std::string& text, bool offer_continue) {
   State& s = *state_;
-  if (s.pending) s.Render();
+  if (s.pending) s.Render(State::Shown());
   const SDL_MessageBoxButtonData go_on[] = {
       {SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, 0, "No"},
       {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, 1, "Yes"},

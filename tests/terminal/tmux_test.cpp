@@ -148,14 +148,15 @@ bool HaveTmux() {
 // can be read.
 class ProbePane {
  public:
-  explicit ProbePane(const std::string& term, int rows = 25) {
+  explicit ProbePane(const std::string& term, int rows = 25,
+                     const std::string& locale = "C.UTF-8") {
     char name[] = "/tmp/kestro-tmux-XXXXXX";
     dir_ = ::mkdtemp(name);
     std::ofstream(dir_ / "tmux.conf") << "set -g default-terminal " << term << "\n";
     const std::string d = dir_.string();
     const std::string shell =
         "trap : INT; stty -g >" + d + "/before; env -u ESCDELAY KESTRO_PROBE_LOG=" + d +
-        "/log TERM=" + term + " LC_ALL=C.UTF-8 SDL_AUDIODRIVER=dummy LSAN_OPTIONS=" + Quote(kLsan) +
+        "/log TERM=" + term + " LC_ALL=" + locale + " SDL_AUDIODRIVER=dummy LSAN_OPTIONS=" + Quote(kLsan) +
         " " + PROBE + "; echo $? >" + d + "/status.new; mv " + d + "/status.new " + d +
         "/status; stty -g >" + d + "/after; echo restored; exec sleep 60";
     Tmux("new-session -d -s probe -x 80 -y " + std::to_string(rows) + " " + Quote(shell));
@@ -555,6 +556,20 @@ TEST(TerminalBackend, AsksForASizeOf80x25AndRepaintsWhenItHasIt) {
   }
   pane.Text("q");
   EXPECT_EQ(pane.Status(), 0);
+}
+
+// What it cannot show it does not try to: it says why and ends, the terminal untouched.
+TEST(TerminalBackend, SaysWhyItCannotStart) {
+  const Result piped = ::Run(std::string(PROBE) + " </dev/null 2>&1");
+  EXPECT_EQ(piped.status, 1);
+  EXPECT_NE(piped.out.find("needs a terminal"), std::string::npos) << piped.out;
+
+  SKIP_WITHOUT_TMUX();
+  ProbePane pane("tmux-256color", 25, "C");
+  EXPECT_EQ(pane.Status(), 1);
+  EXPECT_TRUE(pane.ScreenShows("needs a UTF-8")) << "no reason given";
+  EXPECT_EQ(pane.Count("ready"), 0);
+  EXPECT_EQ(pane.ModesAfter(), pane.ModesBefore());
 }
 
 }  // namespace
