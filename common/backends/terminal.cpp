@@ -18,7 +18,6 @@
 #include <map>
 #include <stdexcept>
 #include <thread>
-#include <vector>
 
 #include "common/backends/real_time.hpp"
 #include "common/backends/sound.hpp"
@@ -456,6 +455,15 @@ TerminalBackend::TerminalBackend() : state_(std::make_unique<State>()) {
   // The audio library must leave the signals to this backend.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   ::tcgetattr(STDIN_FILENO, &g_tty_modes);
+  for (std::size_t i = 0; i < kSignalCount; ++i) ::sigaction(kSignals[i], nullptr, &g_before[i]);
+  state_->screen = newterm(nullptr, stdout, stdin);
+  if (!state_->screen) {
+    const char* term = std::getenv("TERM");
+    throw std::runtime_error(std::string("This terminal (TERM=") + (term ? term : "") +
+                             ") is not one the terminfo database knows.");
+  }
+  set_term(state_->screen);
+  state_->active = true;
   // Libraries (the audio ones above all) chatter on standard error, which would scribble over
   // the screen: it goes nowhere while the screen is up.
   if (::isatty(STDERR_FILENO)) {
@@ -466,15 +474,6 @@ TerminalBackend::TerminalBackend() : state_(std::make_unique<State>()) {
       ::close(null);
     }
   }
-  for (std::size_t i = 0; i < kSignalCount; ++i) ::sigaction(kSignals[i], nullptr, &g_before[i]);
-  state_->screen = newterm(nullptr, stdout, stdin);
-  if (!state_->screen) {
-    const char* term = std::getenv("TERM");
-    throw std::runtime_error(std::string("This terminal (TERM=") + (term ? term : "") +
-                             ") is not one the terminfo database knows.");
-  }
-  set_term(state_->screen);
-  state_->active = true;
   PrepareReset();
   InstallSignalHandlers();
   state_->Setup();

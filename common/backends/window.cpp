@@ -26,7 +26,7 @@ constexpr int kWidth = kColumns * kGlyphWidth;
 constexpr int kHeight = kRows * kGlyphHeight;
 constexpr auto kFrame = std::chrono::microseconds(1'000'000 / 60);
 
-// The text mode's sixteen colours, as ARGB.
+// The text mode's sixteen colours, as the canvas's 32-bit pixels (0xXXRRGGBB).
 constexpr std::uint32_t kPalette[16] = {
     0xFF000000, 0xFF0000AA, 0xFF00AA00, 0xFF00AAAA, 0xFFAA0000, 0xFFAA00AA, 0xFFAA5500, 0xFFAAAAAA,
     0xFF555555, 0xFF5555FF, 0xFF55FF55, 0xFF55FFFF, 0xFFFF5555, 0xFFFF55FF, 0xFFFFFF55, 0xFFFFFFFF,
@@ -286,7 +286,8 @@ WindowBackend::WindowBackend() : state_(std::make_unique<State>()) {
   s.window = SDL_CreateWindow("Untitled", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kWidth,
                               kHeight, SDL_WINDOW_RESIZABLE);
   if (s.window) {
-    s.canvas = SDL_CreateRGBSurfaceWithFormat(0, kWidth, kHeight, 32, SDL_PIXELFORMAT_ARGB8888);
+    // No alpha channel, so that it is copied, not blended.
+    s.canvas = SDL_CreateRGBSurfaceWithFormat(0, kWidth, kHeight, 32, SDL_PIXELFORMAT_RGB888);
   }
   if (s.canvas) s.Fit();
   if (!s.target) {

@@ -3,14 +3,14 @@
 //
 // Screen: rows 1-8 hold the 256 characters (row r, column c: (r - 1) * 32 + c - 1); rows 10-17
 // the colours (row 10 + b, column 1 + f: a lower half block in f on b); row 19 a blinking full
-// block (28 on 1) at column 1; a figure (character 5 in 14) at row 22, column 40, that the arrows
-// move within rows 20-24 and columns 40-79; row 25 the last other key.
-// Keys: "e" raises a run-time error, "n" hands over to this program
-// file, "t" sounds five tones of two ticks each, "q" ends.
+// block (28 on 1) at column 1; a figure (character 5 in 14) at row 22, column 40, which the
+// arrows move within rows 20-24 and columns 40-79; row 25 the last other key.
+// Keys: "e" raises a run-time error, "n" hands over to this program file, "t" sounds five tones
+// of two ticks each, "q" ends.
 // Environment (a hand-over passes no arguments): KESTRO_PROBE_LOG names a file that gets a line
-// per event ("start sane" or "start raw", "pid N", "ready NS" (the real clock once the first
-// screen is up), "key c N" or "key s N", "went on",
-// "tones MS"); KESTRO_PROBE_ONCE set ends the probe once its first screen is up.
+// per event: "start sane" or "start raw" (the tty's modes as found), "pid N", "ready NS" (the
+// real clock once the first screen is up), "key c N" or "key s N", "went on", "tones MS".
+// KESTRO_PROBE_ONCE set ends the probe once its first screen is up.
 #include <termios.h>
 #include <unistd.h>
 
