@@ -131,7 +131,7 @@ struct WindowBackend::State {
   // Handles the window until a key is queued (when until_key) or the deadline. Exact: to the
   // microsecond, for tones; otherwise up to a millisecond late, which spares a wake-up.
   void Wait(std::optional<SteadyClock::time_point> deadline, bool until_key, bool exact);
-  void Sleep(int milliseconds);
+  bool Sleep(int milliseconds);
   void Destroy();
 };
 
@@ -244,11 +244,15 @@ void WindowBackend::State::HandleEvents() {
 void WindowBackend::State::Wait(std::optional<SteadyClock::time_point> deadline, bool until_key,
                                 bool exact) {
   if (pending) Render(Shown());
+  bool look = true;  // whether events may be waiting
   for (;;) {
     // Drawing first: its round trips to the X server may take in events, which the handling
     // then finds before the wait.
-    if (BlinkDue()) Render(Shown());
-    HandleEvents();
+    if (BlinkDue()) {
+      Render(Shown());
+      look = true;
+    }
+    if (look) HandleEvents();
     if (until_key && !keys.empty()) return;
     std::int64_t wait = -1;  // microseconds; -1 for no limit
     if (deadline) {
@@ -267,20 +271,17 @@ void WindowBackend::State::Wait(std::optional<SteadyClock::time_point> deadline,
       wait = wait < 0 ? to_blink : std::min(wait, to_blink);
     }
     const std::int64_t wait_ms = exact ? wait / 1000 : (wait + 999) / 1000;
-    Sleep(wait < 0 ? -1 : static_cast<int>(std::max<std::int64_t>(1, wait_ms)));
+    look = Sleep(wait < 0 ? -1 : static_cast<int>(std::max<std::int64_t>(1, wait_ms)));
   }
 }
 
-// Sleeps until the X server has something or the time is up. SDL 2's own event wait would do,
-// but it wakes itself with messages to the window that may reach the server after the window is
-// gone, which ends the program with an X error.
-void WindowBackend::State::Sleep(int milliseconds) {
-  if (x11_fd < 0) {
-    SDL_WaitEventTimeout(nullptr, milliseconds);
-    return;
-  }
+// Sleeps until the X server has something or the time is up; false when nothing came. SDL 2's
+// own event wait would do, but it wakes itself with messages to the window that may reach the
+// server after the window is gone, which ends the program with an X error.
+bool WindowBackend::State::Sleep(int milliseconds) {
+  if (x11_fd < 0) return SDL_WaitEventTimeout(nullptr, milliseconds) != 0;
   pollfd connection{x11_fd, POLLIN, 0};
-  ::poll(&connection, 1, milliseconds);
+  return ::poll(&connection, 1, milliseconds) != 0;  // a signal too: SDL makes events of some
 }
 
 void WindowBackend::State::Destroy() {
