@@ -13,7 +13,8 @@ namespace {
 
 constexpr double kLoudness = 0.25;  // a square wave at full scale is harsh
 constexpr double kRampSeconds = 0.003;
-// A tone asked for this soon after the last one's end continues it without a gap.
+// A tone asked for this soon after the last one's end (or after its caller came back from
+// waiting for it) continues it without a gap.
 constexpr auto kFollowSlack = std::chrono::milliseconds(5);
 // Extra lead before the first tone of a run, for the audio thread's jitter.
 constexpr double kLeadSeconds = 0.005;
@@ -86,7 +87,8 @@ Sound::Clock::time_point Sound::Start(double hz, double seconds) {
   Wake();
   const auto length = std::chrono::duration_cast<Clock::duration>(
       std::chrono::duration<double>(std::max(0.0, seconds)));
-  const bool follows = now <= end_ + kFollowSlack;
+  const bool follows =
+      now <= end_ + kFollowSlack || (waited_ >= end_ && now <= waited_ + kFollowSlack);
   const auto begin = follows ? end_ : now;
   const auto gap = begin - end_;
   end_ = begin + length;
@@ -113,6 +115,7 @@ Sound::Clock::time_point Sound::Start(double hz, double seconds) {
 
 void Sound::Play(double hz, double seconds) {
   std::this_thread::sleep_until(Start(hz, seconds));
+  Waited();
 }
 
 void Sound::Callback(void* self, std::uint8_t* stream, int bytes) {

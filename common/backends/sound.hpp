@@ -25,9 +25,11 @@ class Sound {
   void Close();
 
   // Starts a tone of hz for the given seconds, right after the tone before when that one has
-  // just ended, and returns the moment at which it ends. The caller waits until then.
+  // just ended, and returns the moment at which it ends. The caller waits until then and says
+  // when it is back (Waited), so that waking late does not count as a pause between tones.
   Clock::time_point Start(double hz, double seconds);
-  // Start, then wait.
+  void Waited() { waited_ = Clock::now(); }
+  // Start, wait, Waited.
   void Play(double hz, double seconds);
 
   // The frequency the PC's timer really gives for hz: its clock over a whole divisor.
@@ -54,6 +56,7 @@ class Sound {
   // began, and how many samples it holds so far (counted from its start, so rounding never adds
   // up from tone to tone).
   Clock::time_point end_{};
+  Clock::time_point waited_{};
   Clock::time_point run_start_{};
   std::int64_t run_samples_ = 0;
 

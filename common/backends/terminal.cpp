@@ -526,10 +526,12 @@ void TerminalBackend::DropPendingKeys() {
 
 void TerminalBackend::Tone(double hz, double ticks) {
   state_->WaitUntil(state_->sound.Start(hz, ticks / kTicksPerSecond));
+  state_->sound.Waited();
 }
 
 void TerminalBackend::Beep() {
   state_->WaitUntil(state_->sound.Start(900, 0.5));
+  state_->sound.Waited();
 }
 
 void TerminalBackend::Sleep(std::int64_t micros) {

@@ -1,6 +1,8 @@
 #include "common/backends/window.hpp"
 
 #include <SDL.h>
+#include <SDL_syswm.h>
+#include <poll.h>
 
 #include <algorithm>
 #include <array>
@@ -103,6 +105,7 @@ struct WindowBackend::State {
   SDL_Rect area{0, 0, kWidth, kHeight};  // where the canvas goes on it
   int scale = 1;
   bool active = false;
+  int x11_fd = -1;  // the X server's connection, where there is one
 
   std::array<Cell, kRows * kColumns> cells{};  // as last presented by the console
   bool any_blink = false;
@@ -128,6 +131,7 @@ struct WindowBackend::State {
   // Handles the window until a key is queued (when until_key) or the deadline. Exact: to the
   // microsecond, for tones; otherwise up to a millisecond late, which spares a wake-up.
   void Wait(std::optional<SteadyClock::time_point> deadline, bool until_key, bool exact);
+  bool Sleep(int milliseconds);
   void Destroy();
 };
 
@@ -239,11 +243,17 @@ void WindowBackend::State::HandleEvents() {
 
 void WindowBackend::State::Wait(std::optional<SteadyClock::time_point> deadline, bool until_key,
                                 bool exact) {
-  if (pending || BlinkDue()) Render(Shown());
+  if (pending) Render(Shown());
+  bool look = true;  // whether events may be waiting
   for (;;) {
-    HandleEvents();
+    // Drawing first: its round trips to the X server may take in events, which the handling
+    // then finds before the wait.
+    if (BlinkDue()) {
+      Render(Shown());
+      look = true;
+    }
+    if (look) HandleEvents();
     if (until_key && !keys.empty()) return;
-    if (BlinkDue()) Render(Shown());
     std::int64_t wait = -1;  // microseconds; -1 for no limit
     if (deadline) {
       const auto left = *deadline - SteadyClock::now();
@@ -261,9 +271,17 @@ void WindowBackend::State::Wait(std::optional<SteadyClock::time_point> deadline,
       wait = wait < 0 ? to_blink : std::min(wait, to_blink);
     }
     const std::int64_t wait_ms = exact ? wait / 1000 : (wait + 999) / 1000;
-    SDL_WaitEventTimeout(nullptr,
-                         wait < 0 ? -1 : static_cast<int>(std::max<std::int64_t>(1, wait_ms)));
+    look = Sleep(wait < 0 ? -1 : static_cast<int>(std::max<std::int64_t>(1, wait_ms)));
   }
+}
+
+// Sleeps until the X server has something or the time is up; false when nothing came. SDL 2's
+// own event wait would do, but it wakes itself with messages to the window that may reach the
+// server after the window is gone, which ends the program with an X error.
+bool WindowBackend::State::Sleep(int milliseconds) {
+  if (x11_fd < 0) return SDL_WaitEventTimeout(nullptr, milliseconds) != 0;
+  pollfd connection{x11_fd, POLLIN, 0};
+  return ::poll(&connection, 1, milliseconds) != 0;  // a signal too: SDL makes events of some
 }
 
 void WindowBackend::State::Destroy() {
@@ -297,6 +315,11 @@ WindowBackend::WindowBackend() : state_(std::make_unique<State>()) {
   }
   SDL_SetWindowMinimumSize(s.window, kWidth, kHeight);
   SDL_StartTextInput();
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (SDL_GetWindowWMInfo(s.window, &info) && info.subsystem == SDL_SYSWM_X11) {
+    s.x11_fd = ConnectionNumber(info.info.x11.display);
+  }
 }
 
 WindowBackend::~WindowBackend() {
@@ -359,10 +382,12 @@ void WindowBackend::DropPendingKeys() {
 
 void WindowBackend::Tone(double hz, double ticks) {
   state_->Wait(state_->sound.Start(hz, ticks / kTicksPerSecond), false, true);
+  state_->sound.Waited();
 }
 
 void WindowBackend::Beep() {
   state_->Wait(state_->sound.Start(900, 0.5), false, true);
+  state_->sound.Waited();
 }
 
 void WindowBackend::Sleep(std::int64_t micros) {

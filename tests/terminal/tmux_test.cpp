@@ -154,11 +154,12 @@ class ProbePane {
     dir_ = ::mkdtemp(name);
     std::ofstream(dir_ / "tmux.conf") << "set -g default-terminal " << term << "\n";
     const std::string d = dir_.string();
-    const std::string shell =
-        "trap : INT; stty -g >" + d + "/before; env -u ESCDELAY KESTRO_PROBE_LOG=" + d +
-        "/log TERM=" + term + " LC_ALL=" + locale + " SDL_AUDIODRIVER=dummy LSAN_OPTIONS=" + Quote(kLsan) +
-        " " + PROBE + "; echo $? >" + d + "/status.new; mv " + d + "/status.new " + d +
-        "/status; stty -g >" + d + "/after; echo restored; exec sleep 60";
+    const std::string shell = "trap : INT; stty -g >" + d +
+                              "/before; env -u ESCDELAY KESTRO_PROBE_LOG=" + d +
+                              "/log TERM=" + term + " LC_ALL=" + locale +
+                              " SDL_AUDIODRIVER=dummy LSAN_OPTIONS=" + Quote(kLsan) + " " + PROBE +
+                              "; echo $? >" + d + "/status.new; mv " + d + "/status.new " + d +
+                              "/status; stty -g >" + d + "/after; echo restored; exec sleep 60";
     Tmux("new-session -d -s probe -x 80 -y " + std::to_string(rows) + " " + Quote(shell));
   }
   ~ProbePane() {
@@ -337,8 +338,8 @@ TEST(TerminalBackend, BlinksInSoftwareOnTheTextModesCadence) {
   ASSERT_TRUE(pane.WaitForLog("ready"));
   std::vector<Clock::time_point> changes;
   std::optional<bool> last;
-  const auto end = Clock::now() + 1500ms;
-  while (Clock::now() < end && changes.size() < 3) {
+  const auto end = Clock::now() + 2000ms;
+  while (Clock::now() < end && changes.size() < 5) {
     const auto screen = pane.AttributedScreen();
     if (screen.size() < 19 || screen[18].empty()) continue;
     const Shown cell = screen[18][0];
@@ -353,12 +354,12 @@ TEST(TerminalBackend, BlinksInSoftwareOnTheTextModesCadence) {
     last = shown;
   }
   ASSERT_GE(changes.size(), 3u) << "the cell did not blink";
-  for (std::size_t i = 1; i < changes.size(); ++i) {
-    const auto half =
-        std::chrono::duration_cast<std::chrono::milliseconds>(changes[i] - changes[i - 1]);
-    EXPECT_GT(half.count(), 150) << "blink phase " << i;
-    EXPECT_LT(half.count(), 310) << "blink phase " << i;
-  }
+  // The mean of the phases seen, which one late look at the screen hardly moves.
+  const auto span =
+      std::chrono::duration_cast<std::chrono::milliseconds>(changes.back() - changes.front());
+  const double half = static_cast<double>(span.count()) / static_cast<double>(changes.size() - 1);
+  EXPECT_GT(half, 190);
+  EXPECT_LT(half, 270);
 }
 
 TEST(TerminalBackend, KeysArriveAsTheirCodes) {

@@ -388,8 +388,8 @@ TEST(WindowBackend, BlinksOnTheTextModesCadence) {
   ASSERT_TRUE(probe.Ready());
   std::vector<Clock::time_point> changes;
   std::optional<bool> last;
-  const auto end = Clock::now() + 1500ms;
-  while (Clock::now() < end && changes.size() < 3) {
+  const auto end = Clock::now() + 2000ms;
+  while (Clock::now() < end && changes.size() < 5) {
     const auto shot = probe.Shot();
     ASSERT_EQ(shot.width, 640);
     const Rgb dot = shot.At(4, 18 * 16 + 8);  // the middle of the full block at row 19
@@ -401,12 +401,12 @@ TEST(WindowBackend, BlinksOnTheTextModesCadence) {
     last = shown;
   }
   ASSERT_GE(changes.size(), 3u) << "the cell did not blink";
-  for (std::size_t i = 1; i < changes.size(); ++i) {
-    const auto half =
-        std::chrono::duration_cast<std::chrono::milliseconds>(changes[i] - changes[i - 1]);
-    EXPECT_GT(half.count(), 150) << "blink phase " << i;
-    EXPECT_LT(half.count(), 310) << "blink phase " << i;
-  }
+  // The mean of the phases seen, which one late look at the screen hardly moves.
+  const auto span =
+      std::chrono::duration_cast<std::chrono::milliseconds>(changes.back() - changes.front());
+  const double half = static_cast<double>(span.count()) / static_cast<double>(changes.size() - 1);
+  EXPECT_GT(half, 190);
+  EXPECT_LT(half, 270);
 }
 
 // One key per press: printable keys come as text (mapped back to code page 437), the others as
