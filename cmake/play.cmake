@@ -35,6 +35,7 @@ add_custom_target(play_folders ALL
   ${copy_commands}
   COMMAND ${CMAKE_COMMAND} -DDATA=${KESTRO_DATA_DIR} -DPLAY=${KESTRO_PLAY_DIR}
           -P ${CMAKE_SOURCE_DIR}/cmake/fill_play_folder.cmake
-  DEPENDS ${program_targets} room_data maze_data ${CMAKE_SOURCE_DIR}/cmake/fill_play_folder.cmake
+  DEPENDS ${CMAKE_SOURCE_DIR}/cmake/fill_play_folder.cmake
   COMMENT "Play folders in ${KESTRO_PLAY_DIR}"
   VERBATIM)
+add_dependencies(play_folders ${program_targets} room_data maze_data)

@@ -12,7 +12,11 @@ void CharacterScreen::Clear() {
 }
 
 void CharacterScreen::Set(int row, int column, Cell cell) {
-  cells_[Index(row, column)] = cell;
+  // Writing what a cell already holds is no change: a loop that redraws the same figure on
+  // every pass must still find the screen quiet.
+  Cell& at = cells_[Index(row, column)];
+  if (at == cell) return;
+  at = cell;
   ++version_;
 }
 

@@ -132,6 +132,38 @@ TEST(Console, KeysPollWaitAndFunctionKeyBinding) {
   EXPECT_EQ(c.PollKey(), "");
 }
 
+// A real backend may only idle on a poll when nothing changed since the one before: the screen
+// (a redrawn cell that looks the same is no change) and the sound.
+TEST(Console, PollMayIdleOnlyAfterAQuietPoll) {
+  struct Recorder : HeadlessBackend {
+    using HeadlessBackend::HeadlessBackend;
+    std::optional<KeyEvent> PollKey(bool may_idle) override {
+      idles.push_back(may_idle);
+      return HeadlessBackend::PollKey(may_idle);
+    }
+    std::vector<bool> idles;
+  };
+  std::ostringstream log;
+  Recorder backend({}, {}, log);
+  Console c(backend, {"/tmp", false});
+  auto draw = [&](const char* figure) {
+    c.Locate(13, 13);
+    c.SetColour(14, 0);
+    c.PrintText(figure, false);
+  };
+  draw("\x05");
+  c.PollKey();  // first poll: never quiet
+  draw("\x05");
+  c.PollKey();  // the same figure redrawn: quiet
+  draw(" ");
+  c.PollKey();  // the figure moved away
+  c.PollKey();
+  c.PlayTone(37, 0.5f);
+  c.PollKey();  // after a tone
+  c.PollKey();
+  EXPECT_EQ(backend.idles, (std::vector<bool>{false, true, false, true, false, true}));
+}
+
 TEST(Console, ToneTimeAndClock) {
   TempFolder dir;
   Rig rig(dir.path());

@@ -6,6 +6,7 @@
 
 #include "common/exist.hpp"
 #include "common/text_record.hpp"
+#include "slots/merivalt.hpp"
 
 namespace routes {
 namespace {
@@ -32,19 +33,49 @@ bool PollsFirst(game::Step step) {
 
 }  // namespace
 
-LiveGame::LiveGame(std::string_view room_file)
+LiveGame::LiveGame(std::string_view room_file, std::optional<std::string> manager_keys)
     : folder_(MakeFolder()),
       console_(relay_, {folder_, false}),
       clock_(game::MakeDemonClock(game::BuildKind::kText)),
       g_{console_, game::BuildKind::kText, *clock_, {}} {
-  const auto write = [&](const char* name, std::string_view bytes) {
+  const auto write = [&](const std::string& name, std::string_view bytes) {
     std::ofstream(folder_ / name, std::ios::binary) << bytes;
   };
-  write("KESTRO.TRF", "KESTRO");
-  write("ZARPELO.TRF", "ZARPELO");
-  write("AKTIV.GME", common::EncodeRecord({std::string("GAMEA")}));
-  write("GAMEA.SAV", common::EncodeRecord({std::string()}));
+  for (const char* program : {"MERIVALT.TRF", "KESTRO.TRF", "ZARPELO.TRF"}) {
+    write(program, std::string(program) + "\r\n");
+  }
+  for (const char* slot : {"GAMEA", "GAMEB", "GAMEC"}) {
+    write(std::string(slot) + ".SVN", common::EncodeRecord({std::string()}));
+    write(std::string(slot) + ".SAV", common::EncodeRecord({std::string()}));
+  }
   write("VRIMDAT.TRF", room_file);
+  if (!manager_keys) {
+    write("AKTIV.GME", common::EncodeRecord({std::string("GAMEA")}));
+    StartGame();
+    return;
+  }
+  std::string error;
+  const auto items = common::ParseKeyScript(*manager_keys, &error);
+  backend_ =
+      std::make_unique<common::HeadlessBackend>(items.value_or(std::vector<common::ScriptItem>{}),
+                                                common::HeadlessBackend::Options{now_, 1}, log_);
+  relay_.to = backend_.get();
+  try {
+    slots::SlotManagerMain(console_);
+    console_.EndProgram();
+  } catch (const common::ProgramExit& e) {
+    now_ = backend_->NowMicros();
+    if (e.kind != common::ProgramExit::Kind::kRun || e.program != "KESTRO.TRF") {
+      ended_ = e;
+      return;
+    }
+  }
+  // The game in the same console, as the runner chains it.
+  console_.ResetForNextProgram(false);
+  StartGame();
+}
+
+void LiveGame::StartGame() {
   backend_ = std::make_unique<common::HeadlessBackend>(
       std::vector<common::ScriptItem>{}, common::HeadlessBackend::Options{now_, 1}, log_);
   relay_.to = backend_.get();

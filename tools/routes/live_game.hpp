@@ -23,9 +23,12 @@ namespace routes {
 
 class LiveGame {
  public:
-  // A new game in a folder that holds the program file, the active slot "GAMEA" emptied and
-  // this room data file, started as the program starts it, up to its first key poll.
-  explicit LiveGame(std::string_view room_file);
+  // A new game in a folder that holds the program files, this room data file and three
+  // emptied slots. Without manager keys the game is started on slot "GAMEA" as the program
+  // starts it; with them the saved-game manager runs first on those keys and must hand over to
+  // the game, as `tools/replay merivalt --chain` runs it. Either way up to the game's first key
+  // poll.
+  explicit LiveGame(std::string_view room_file, std::optional<std::string> manager_keys = {});
   ~LiveGame();
   LiveGame(const LiveGame&) = delete;
   LiveGame& operator=(const LiveGame&) = delete;
@@ -89,6 +92,8 @@ class LiveGame {
   std::int64_t now_ = 12LL * 3600 * 1'000'000;
   std::optional<common::ProgramExit> ended_;
   bool stuck_ = false;
+
+  void StartGame();
 };
 
 }  // namespace routes

@@ -1,5 +1,6 @@
 #include "tools/routes/plan.hpp"
 
+#include <fstream>
 #include <sstream>
 
 #include "common/number.hpp"
@@ -133,14 +134,23 @@ std::vector<PlanStep> ParsePlan(std::string_view text, std::vector<std::string>&
         std::istringstream rooms(list);
         for (std::string r; std::getline(rooms, r, ',');) step.through.insert(std::stoi(r));
       }
-    } else if (word == "type" || word == "note") {
-      step.kind = word == "type" ? PlanStep::Kind::kType : PlanStep::Kind::kNote;
+    } else if (word == "type" || word == "note" || word == "manager" || word == "append") {
+      step.kind = word == "type"      ? PlanStep::Kind::kType
+                  : word == "manager" ? PlanStep::Kind::kManager
+                  : word == "append"  ? PlanStep::Kind::kAppend
+                                      : PlanStep::Kind::kNote;
       std::getline(words, step.text);
       step.text.erase(0, step.text.find_first_not_of(' '));
-      if (step.kind == PlanStep::Kind::kType && step.text.empty()) {
-        fault("type TEXT");
+      if (step.kind != PlanStep::Kind::kNote && step.text.empty()) {
+        fault(word + " TEXT");
         continue;
       }
+      if (step.kind == PlanStep::Kind::kManager && !plan.empty()) {
+        fault("manager comes first");
+        continue;
+      }
+    } else if (word == "snap") {
+      step.kind = PlanStep::Kind::kSnap;
     } else if (word == "handover") {
       step.kind = PlanStep::Kind::kHandOver;
       if (!(words >> step.text)) {
@@ -170,7 +180,7 @@ std::vector<PlanStep> ParsePlan(std::string_view text, std::vector<std::string>&
 }
 
 PlanResult RunPlan(LiveGame& live, world::Probe& probe, const std::vector<PlanStep>& plan,
-                   const PlanOptions& options) {
+                   const PlanOptions& options, const std::filesystem::path& folder) {
   PlanResult result;
   RouteFinder finder(probe);
   const std::string wait = "WAIT:" + std::to_string(options.wait_ms);
@@ -187,6 +197,23 @@ PlanResult RunPlan(LiveGame& live, world::Probe& probe, const std::vector<PlanSt
       case PlanStep::Kind::kNote:
         result.keys += "\n# " + step.text + "\n";
         break;
+      case PlanStep::Kind::kManager:
+        result.keys += "\n# The saved-game manager\n" + step.text + "\n";
+        break;
+      case PlanStep::Kind::kSnap:
+        result.keys += "SNAP\n";
+        break;
+      case PlanStep::Kind::kAppend: {
+        std::ifstream in(folder / step.text, std::ios::binary);
+        if (!in) {
+          fail(step, "cannot read " + step.text);
+          break;
+        }
+        std::ostringstream text;
+        text << in.rdbuf();
+        result.keys += "\n# " + step.text + "\n" + text.str();
+        break;
+      }
       case PlanStep::Kind::kExpect: {
         const float value = live.state().*step.var;
         if (value != step.value) {

@@ -4,6 +4,8 @@
 // for the game as it then stands, played at once on the live game, and written down.
 //
 // Plan lines ('#' starts a comment line):
+//   manager KEYS...                               first line only: the saved-game manager runs
+//                                                 on these keys and hands over to the game
 //   goto ROOM ROW COLUMN [through ROOM,ROOM...]   walk there and stand on the cell
 //   onto ROOM ROW COLUMN [through ROOM,ROOM...]   walk, the last move onto the cell (a pick-up,
 //                                                 a bump, a passage letter, the gate)
@@ -11,8 +13,12 @@
 //                                                 key that its message may wait for
 //   expect NAME VALUE                             a game variable must hold the value now
 //   handover PROGRAM                              the game has handed over to PROGRAM
+//   snap                                          a SNAP of the screen at this point
+//   append FILE                                   the keys of FILE (beside the plan) as they
+//                                                 stand, for the program handed over to
 //   note TEXT...                                  a comment line in the key script
 
+#include <filesystem>
 #include <optional>
 #include <set>
 #include <string>
@@ -25,7 +31,7 @@
 namespace routes {
 
 struct PlanStep {
-  enum class Kind { kGoto, kOnto, kType, kExpect, kHandOver, kNote };
+  enum class Kind { kManager, kGoto, kOnto, kType, kExpect, kHandOver, kSnap, kAppend, kNote };
   Kind kind = Kind::kNote;
   int line = 0;
   Goal goal;
@@ -49,8 +55,9 @@ struct PlanResult {
   int moves = 0;
 };
 
-// Plays the plan from where the live game stands; stops at the first step that fails.
+// Plays the plan from where the live game stands (a manager step only writes its keys);
+// stops at the first step that fails. `folder` is where append finds its files.
 PlanResult RunPlan(LiveGame& live, world::Probe& probe, const std::vector<PlanStep>& plan,
-                   const PlanOptions& options = {});
+                   const PlanOptions& options = {}, const std::filesystem::path& folder = ".");
 
 }  // namespace routes

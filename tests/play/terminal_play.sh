@@ -1,0 +1,60 @@
+#!/usr/bin/env bash
+# The terminal play folder for real, in tmux: the manager's menu, registering a name, choosing
+# the slot starts the game, a move, Esc Enter ends it, the terminal is restored and the files
+# are as expected.
+# Usage: terminal_play.sh PLAY_FOLDER
+set -u
+command -v tmux >/dev/null || { echo "tmux missing"; exit 77; }
+src="$1"
+work=$(mktemp -d)
+sock="kestro-play-$$"
+trap 'tmux -L "$sock" kill-server 2>/dev/null; rm -rf "$work"' EXIT
+cp -a "$src/." "$work/"
+# Fresh slots, as a new play folder has them: an empty quoted text and CR LF.
+for f in GAMEA GAMEB GAMEC; do printf '""\r\n' > "$work/$f.SVN"; printf '""\r\n' > "$work/$f.SAV"; done
+rm -f "$work/AKTIV.GME"
+tm() { tmux -L "$sock" "$@"; }
+fail() { echo "FAIL: $*"; echo "--- screen:"; tm capture-pane -p -t play 2>/dev/null; exit 1; }
+# Waits until the pane shows the text (a fixed string), up to 10 s.
+wait_for() {
+  for _ in $(seq 100); do
+    tm capture-pane -p -t play 2>/dev/null | grep -qF -- "$1" && return 0
+    sleep 0.1
+  done
+  fail "never showed: $1"
+}
+row() { tm capture-pane -p -t play | sed -n "${1}p"; }
+
+# The pane's shell records the exit status and the terminal modes after the manager chain ends.
+tm new-session -d -s play -x 80 -y 25 \
+  "cd /; TERM=xterm-256color '$work/MERIVALT.TRF'; echo \"EXIT=\$?\" > '$work/exit'; stty -a > '$work/stty'; sleep 60"
+wait_for "REGISTER YOUR NAME"
+# The bar starts on slot A; up three times reaches "REGISTER YOUR NAME".
+for k in Up Up Up; do tm send-keys -t play "$k"; sleep 0.1; done
+tm send-keys -t play Enter
+wait_for "ENTER NAME"
+tm send-keys -t play -l "ANNA"
+tm send-keys -t play Enter
+wait_for "ANNA"
+# The menu comes back with the bar on slot A: choose it.
+tm send-keys -t play Enter
+wait_for "Your Treasures:"
+wait_for "YOU:"
+start=$(row 13)
+[ "${start:12:1}" = "♣" ] || fail "figure not at (13, 13): '$start'"
+tm send-keys -t play Up
+for _ in $(seq 50); do r=$(row 12); [ "${r:12:1}" = "♣" ] && break; sleep 0.1; done
+[ "${r:12:1}" = "♣" ] || fail "the figure did not move up"
+tm send-keys -t play Escape
+wait_for "QUIT"
+tm send-keys -t play Enter
+for _ in $(seq 100); do [ -s "$work/stty" ] && break; sleep 0.1; done
+[ -s "$work/stty" ] || fail "the game did not end"
+grep -q "EXIT=0" "$work/exit" || fail "exit status: $(cat "$work/exit")"
+grep -qE '(^| )icanon( |$)' "$work/stty" && grep -qE '(^| )echo( |$)' "$work/stty" ||
+  fail "terminal not restored: $(cat "$work/stty")"
+[ "$(od -An -c "$work/AKTIV.GME" | tr -s ' ')" = ' " G A M E A " \r \n' ] || fail "AKTIV.GME: $(od -c "$work/AKTIV.GME")"
+[ "$(cat "$work/GAMEA.SVN")" = $'"ANNA"\r' ] || fail "GAMEA.SVN: $(od -c "$work/GAMEA.SVN")"
+# Esc Enter quits without saving: the slot's saved game is still the emptied one.
+[ "$(cat "$work/GAMEA.SAV")" = $'""\r' ] || fail "GAMEA.SAV changed"
+echo "terminal play: ok"
