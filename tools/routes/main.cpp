@@ -30,6 +30,17 @@ constexpr Flag kCounters[] = {
     {"DND", &game::GameState::DND},     {"VERLETZ", &game::GameState::VERLETZ},
     {"VERV", &game::GameState::VERV}};
 
+constexpr Flag kTreasures[] = {
+    {"SWORD", &game::GameState::R36SW},       {"LAMP", &game::GameState::R83LP},
+    {"HAMMER", &game::GameState::R23HA},      {"MAGIC BELT", &game::GameState::R22BL},
+    {"FOOD", &game::GameState::R54HT},        {"WOODEN BOX", &game::GameState::R49WB},
+    {"MAGIC KEY", &game::GameState::MAKEY},   {"WOOD", &game::GameState::R56WD},
+    {"HELMET", &game::GameState::R40HH},      {"FANCY GOBLET", &game::GameState::R30FG},
+    {"HOURGLASS", &game::GameState::R53HG},   {"MAGIC WAND", &game::GameState::R05MW},
+    {"SILVER BARS", &game::GameState::R26SB}, {"RUBYS", &game::GameState::R54RY},
+    {"RED CANDLE", &game::GameState::R48RC},  {"BLUE CANDLE", &game::GameState::R02BC},
+    {"RED RING", &game::GameState::R30RR},    {"SHIELD", &game::GameState::R04SH}};
+
 std::string ReadAll(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   if (!in) throw std::runtime_error("cannot read " + path);
@@ -58,6 +69,10 @@ void Show(const routes::Probe& p, std::ostream& out) {
   if (auto d = Demon(p)) out << ", demon at (" << d->row << ", " << d->column << ")";
   out << "\n";
   for (const Flag& f : kCounters) out << f.name << " " << p.state.*f.var << "  ";
+  out << "\nstill to find:";
+  for (const Flag& f : kTreasures) {
+    if (p.state.*f.var != 1) out << " " << f.name << ",";
+  }
   out << "\n";
   for (const auto& row : p.field) {
     std::string bytes;
@@ -139,6 +154,7 @@ int main(int argc, char** argv) {
     }
     routes::RouteFinder finder(probe.state);
     const routes::Place here = Here(probe);
+    if (!probe.in_labyrinth) finder.UseField(here.room, probe.field, here, Demon(probe));
     const auto leg = finder.Find(here, target, Demon(probe));
     if (!leg && Demon(probe)) {
       // The demon stands in the only way: let it come on.
