@@ -2,6 +2,7 @@
 // game, the game to the finale, and the walkthrough of a whole new game.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <sstream>
@@ -21,10 +22,18 @@ std::string ReadAll(const char* path) {
   return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
+// A frame as code page 437 bytes: 25 rows of 80 cells.
+struct Frame {
+  std::string cells;
+  std::size_t events_before = 0;  // how many event lines came before it
+  std::string Row(int row) const { return cells.substr((row - 1) * 80, 80); }
+  bool Shows(const std::string& text) const { return cells.find(text) != std::string::npos; }
+};
+
 struct Chain {
   std::vector<std::string> events;
-  std::string last_frame;  // the 25 rows of the final frame, as code page 437 bytes
-  std::string Row(int row) const { return last_frame.substr((row - 1) * 80, 80); }
+  std::vector<Frame> frames;  // every snapshot, then the final frame
+  const Frame& Last() const { return frames.back(); }
 };
 
 // Runs the manager with `keys`, following every hand-over, in `folder`.
@@ -43,18 +52,24 @@ Chain RunChain(const routes::PlayFolder& folder, const std::string& keys) {
   std::istringstream in(out.str());
   std::vector<std::string> lines;
   for (std::string line; std::getline(in, line);) lines.push_back(line);
-  std::size_t frame = lines.size();
+  // A frame is its "screen" line, 25 rows, a "colours" line and 25 rows of colours.
   for (std::size_t i = 0; i < lines.size(); ++i) {
-    if (lines[i].starts_with("screen ")) frame = i;
+    if (!lines[i].starts_with("screen ")) {
+      chain.events.push_back(lines[i]);
+      continue;
+    }
+    Frame frame;
+    frame.events_before = chain.events.size();
+    for (std::size_t r = 1; r <= 25 && i + r < lines.size(); ++r) {
+      std::string row = common::Utf8ToCp437(lines[i + r]).value_or("");
+      row.resize(80, ' ');
+      frame.cells += row;
+    }
+    frame.cells.resize(25 * 80, ' ');
+    chain.frames.push_back(frame);
+    i += 51;
   }
-  for (std::size_t i = 0; i < frame; ++i) {
-    if (!lines[i].starts_with("screen ")) chain.events.push_back(lines[i]);
-  }
-  for (std::size_t r = 1; r <= 25 && frame + r < lines.size(); ++r) {
-    std::string row = common::Utf8ToCp437(lines[frame + r]).value_or("");
-    row.resize(80, ' ');
-    chain.last_frame += row;
-  }
+  if (chain.frames.empty()) chain.frames.emplace_back();
   return chain;
 }
 
@@ -85,18 +100,47 @@ TEST(PlayChain, SaveFromTheGameThenEliminateTheSlot) {
   EXPECT_EQ(folder.Read("GAMEA.SAV"), routes::kEmptySlot);
 }
 
-// The walkthrough as far as it is written: no error on the way, and the treasures it has
-// gathered so far on the game's panel, with every life kept.
+// The walkthrough and then the finale's own across the maze: no error on the way, every
+// treasure on the game's panel at the hand-over, lives to spare, and the finale won.
 TEST(PlayChain, WalkthroughFromANewGame) {
   routes::PlayFolder folder(KESTRO_DATA_DIR);
-  const Chain chain = RunChain(folder, ReadAll(KESTRO_WALKTHROUGH));
+  const Chain chain =
+      RunChain(folder, ReadAll(KESTRO_WALKTHROUGH) + "\n" + ReadAll(KESTRO_MAZE_WALKTHROUGH));
   EXPECT_FALSE(HasEvent(chain, "error"));
-  EXPECT_TRUE(HasEvent(chain, "run KESTRO.TRF"));
-  EXPECT_EQ(chain.last_frame.find("FEHLER"), std::string::npos);
-  for (const char* treasure : {"SWORD", "LAMP", "BLUE CANDLE", "SHIELD"}) {
-    EXPECT_NE(chain.last_frame.find(treasure), std::string::npos) << treasure;
+  for (const Frame& frame : chain.frames) {
+    EXPECT_FALSE(frame.Shows("FEHLER")) << frame.cells;  // also PROGRAMMFEHLER
   }
-  EXPECT_EQ(chain.Row(1).substr(45, 21), std::string(20, '\x03') + " ");
+  const auto at = [&](const std::string& event) {
+    return std::find(chain.events.begin(), chain.events.end(), event) - chain.events.begin();
+  };
+  const std::size_t game = at("run KESTRO.TRF");
+  const std::size_t finale = at("run ZARPELO.TRF");
+  ASSERT_LT(game, chain.events.size());
+  ASSERT_LT(finale, chain.events.size());
+  ASSERT_LT(game, finale);
+
+  // The last snapshot before the hand-over: the game's panel.
+  const Frame* panel = nullptr;
+  for (const Frame& frame : chain.frames) {
+    if (frame.events_before > game && frame.events_before <= finale) panel = &frame;
+  }
+  ASSERT_NE(panel, nullptr);
+  for (const char* treasure :
+       {"SWORD", "LAMP", "HAMMER", "MAGIC BELT", "FOOD", "WOODEN BOX", "MAGIC KEY", "WOOD",
+        "HELMET", "FANCY GOBLET", "HOURGLASS", "MAGIC WAND", "SILVER BARS", "RUBYS", "RED CANDLE",
+        "BLUE CANDLE", "RED RING", "SHIELD"}) {
+    EXPECT_TRUE(panel->Shows(treasure)) << treasure << "\n" << panel->cells;
+  }
+  // The new game's 20 lives, and the ten hearts of room 5 with them.
+  const std::string lives = panel->Row(1);
+  EXPECT_GE(std::count(lives.begin(), lives.end(), '\x03'), 20) << lives;
+
+  // The finale's win box, then the finale ends the run.
+  ASSERT_GE(chain.frames.size(), 2u);
+  const Frame& won = chain.frames[chain.frames.size() - 2];
+  EXPECT_GT(won.events_before, finale);
+  EXPECT_TRUE(won.Shows("! YOU DID IT !")) << won.cells;
+  EXPECT_EQ(chain.events.back(), "end");
 }
 
 }  // namespace

@@ -26,7 +26,20 @@ struct Flag {
 constexpr Flag kCounters[] = {
     {"LIVES", &game::GameState::LIVES}, {"SC", &game::GameState::SC},
     {"KS", &game::GameState::KS},       {"BMB", &game::GameState::BMB},
-    {"GC", &game::GameState::GC},       {"MAKEY", &game::GameState::MAKEY}};
+    {"GC", &game::GameState::GC},       {"MAKEY", &game::GameState::MAKEY},
+    {"DND", &game::GameState::DND},     {"VERLETZ", &game::GameState::VERLETZ},
+    {"VERV", &game::GameState::VERV}};
+
+constexpr Flag kTreasures[] = {
+    {"SWORD", &game::GameState::R36SW},       {"LAMP", &game::GameState::R83LP},
+    {"HAMMER", &game::GameState::R23HA},      {"MAGIC BELT", &game::GameState::R22BL},
+    {"FOOD", &game::GameState::R54HT},        {"WOODEN BOX", &game::GameState::R49WB},
+    {"MAGIC KEY", &game::GameState::MAKEY},   {"WOOD", &game::GameState::R56WD},
+    {"HELMET", &game::GameState::R40HH},      {"FANCY GOBLET", &game::GameState::R30FG},
+    {"HOURGLASS", &game::GameState::R53HG},   {"MAGIC WAND", &game::GameState::R05MW},
+    {"SILVER BARS", &game::GameState::R26SB}, {"RUBYS", &game::GameState::R54RY},
+    {"RED CANDLE", &game::GameState::R48RC},  {"BLUE CANDLE", &game::GameState::R02BC},
+    {"RED RING", &game::GameState::R30RR},    {"SHIELD", &game::GameState::R04SH}};
 
 std::string ReadAll(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -56,6 +69,10 @@ void Show(const routes::Probe& p, std::ostream& out) {
   if (auto d = Demon(p)) out << ", demon at (" << d->row << ", " << d->column << ")";
   out << "\n";
   for (const Flag& f : kCounters) out << f.name << " " << p.state.*f.var << "  ";
+  out << "\nstill to find:";
+  for (const Flag& f : kTreasures) {
+    if (p.state.*f.var != 1) out << " " << f.name << ",";
+  }
   out << "\n";
   for (const auto& row : p.field) {
     std::string bytes;
@@ -137,6 +154,7 @@ int main(int argc, char** argv) {
     }
     routes::RouteFinder finder(probe.state);
     const routes::Place here = Here(probe);
+    if (!probe.in_labyrinth) finder.UseField(here.room, probe.field, here, Demon(probe));
     const auto leg = finder.Find(here, target, Demon(probe));
     if (!leg && Demon(probe)) {
       // The demon stands in the only way: let it come on.
@@ -153,19 +171,22 @@ int main(int argc, char** argv) {
     // Up to the first room change: the next room is looked at once the figure is in it.
     routes::Leg part = Segment(*leg, here.room);
     if (const auto demon = Demon(probe)) {
-      // Detours by other cells of the room, each rehearsed against the demon; the fewest
-      // contacts win, then the fewest moves.
-      const auto score = [&](const routes::Leg& candidate) {
+      // Detours by other cells of the room, each rehearsed against the demon up to where it
+      // leaves the room; the fewest contacts win, then the fewest moves of the whole way (a
+      // detour cut short at the room's edge is not shorter for that).
+      const auto score = [&](const routes::Leg& candidate, std::size_t whole_moves) {
         const routes::Rehearsal r = routes::Rehearse(probe.state, probe.field, probe.time_of_day,
                                                      routes::KeyFragment(candidate.moves, wait_ms));
         if (r.left_play || r.place != candidate.places.back()) return 1 << 20;
-        return r.contacts * 25 + static_cast<int>(candidate.moves.size());
+        return r.contacts * 25 + static_cast<int>(whole_moves);
       };
-      int best = score(part);
+      int best = score(part, leg->moves.size());
       for (int row = 1; row <= 14 && best > 0; ++row) {
         for (int column = 1; column <= 30; ++column) {
           const routes::Place via{here.room, row, column};
-          if ((row + column) % 2 != 0 || finder.CellAt(here.room, row, column) != ' ') continue;
+          if ((row + column) % 2 != 0 || via == here ||
+              finder.CellAt(here.room, row, column) != ' ')
+            continue;
           auto first = finder.Find(here, via, demon);
           if (!first || first->moves.size() > 40) continue;
           auto second = finder.Find(via, target, demon);
@@ -173,9 +194,10 @@ int main(int argc, char** argv) {
           routes::Leg joined = *first;
           joined.moves.insert(joined.moves.end(), second->moves.begin(), second->moves.end());
           joined.places.insert(joined.places.end(), second->places.begin(), second->places.end());
+          const std::size_t whole_moves = joined.moves.size();
+          if (static_cast<int>(whole_moves) >= best) continue;
           joined = Segment(joined, here.room);
-          if (joined.moves.size() >= part.moves.size() + static_cast<std::size_t>(best)) continue;
-          const int s = score(joined);
+          const int s = score(joined, whole_moves);
           if (s < best) {
             best = s;
             part = joined;

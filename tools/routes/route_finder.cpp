@@ -95,6 +95,23 @@ const RouteFinder::Drawn& RouteFinder::Room(int room) {
   return rooms_.emplace(room, drawn).first->second;
 }
 
+void RouteFinder::UseField(int room, const std::array<std::array<int, 30>, 14>& field, Place figure,
+                           std::optional<Place> demon) {
+  Drawn drawn;
+  drawn.cells = field;
+  for (auto& row : drawn.cells) {
+    for (int& cell : row) {
+      if (cell == 0) cell = kBlank;
+    }
+  }
+  for (const std::optional<Place>& p : {std::optional<Place>(figure), demon}) {
+    if (p && p->row >= 1 && p->row <= 14 && p->column >= 1 && p->column <= 30)
+      drawn.cells[p->row - 1][p->column - 1] = kBlank;
+  }
+  drawn.demon = demon;
+  rooms_[room] = drawn;
+}
+
 int RouteFinder::CellAt(int room, int row, int column) {
   return Room(room).cells[row - 1][column - 1];
 }

@@ -42,6 +42,11 @@ class RouteFinder {
   // cost more, its own cell is closed.
   std::optional<Leg> Find(Place from, Place to, std::optional<Place> demon);
 
+  // The room the figure is in as the screen shows it now, with what commands have opened
+  // there since entry; the figure's and the demon's cells count as floor.
+  void UseField(int room, const std::array<std::array<int, 30>, 14>& field, Place figure,
+                std::optional<Place> demon);
+
   // The cell as drawn (kLabyrinth for the labyrinth).
   int CellAt(int room, int row, int column);
   std::optional<Place> EntryDemon(int room);
