@@ -31,9 +31,7 @@ void WaitForKey(Game& g) {
 }
 
 void PrintBombsLine(Game& g) {
-  g.console.Locate(8, 40);
-  g.console.PrintText("BOMBS        x ", false);
-  g.console.PrintNumber(g.state.BMB, true);
+  PrintCounterLine(g, 8, kBombsLabel, g.state.BMB);
 }
 
 // Entry 1: only Y or y restarts; the running game is dropped unsaved.

@@ -125,9 +125,7 @@ std::string RoomMap(Game& g) {
 }  // namespace
 
 void PrintKeysLine(Game& g) {
-  g.console.Locate(7, 40);
-  g.console.PrintText("KEYS         x ", false);
-  g.console.PrintNumber(g.state.KS, true);
+  PrintCounterLine(g, 7, kKeysLabel, g.state.KS);
 }
 
 void RunRoomOverlay(Game& g) {

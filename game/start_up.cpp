@@ -1,5 +1,6 @@
 #include "game/start_up.hpp"
 
+#include "game/pickups.hpp"
 #include "game/saved_game.hpp"
 
 namespace game {
@@ -21,14 +22,14 @@ struct PanelLine {
 constexpr PanelLine kPanelLines[] = {
     {110, 4, 40, "SWORD", &GameState::R36SW, false},
     {120, 5, 40, "LAMP", &GameState::R83LP, false},
-    {130, 6, 40, "SILVER COINS x ", &GameState::SC, true},
-    {140, 7, 40, "KEYS         x ", &GameState::KS, true},
-    {150, 8, 40, "BOMBS        x ", &GameState::BMB, true},
+    {130, 6, 40, kSilverCoinsLabel, &GameState::SC, true},
+    {140, 7, 40, kKeysLabel, &GameState::KS, true},
+    {150, 8, 40, kBombsLabel, &GameState::BMB, true},
     {160, 9, 40, "HAMMER", &GameState::R23HA, false},
     {170, 10, 40, "MAGIC BELT", &GameState::R22BL, false},
     {180, 11, 40, "FOOD", &GameState::R54HT, false},
     {190, 12, 40, "WOODEN BOX", &GameState::R49WB, false},
-    {200, 13, 40, "GOLD COINS   x ", &GameState::GC, true},
+    {200, 13, 40, kGoldCoinsLabel, &GameState::GC, true},
     {210, 14, 40, "MAGIC KEY", &GameState::MAKEY, false},
     {220, 4, 63, "WOOD", &GameState::R56WD, false},
     {230, 5, 63, "HELMET", &GameState::R40HH, false},

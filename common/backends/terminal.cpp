@@ -20,6 +20,7 @@
 #include <thread>
 
 #include "common/backends/real_time.hpp"
+#include "common/backends/shown_cells.hpp"
 #include "common/backends/sound.hpp"
 #include "common/console.hpp"
 #include "common/cp437.hpp"
@@ -207,7 +208,7 @@ struct TerminalBackend::State {
   bool active = false;
   Colours colours = Colours::kNone;
   std::map<int, KeyEvent> extended_keys;
-  std::array<Cell, kRows * kColumns> cells{};
+  ShownCells cells{};
   bool have_cells = false;
   bool any_blink = false;
   bool drawn_shown = true;  // the blink phase on the terminal
@@ -485,20 +486,7 @@ TerminalBackend::~TerminalBackend() {
 
 void TerminalBackend::Present(const CharacterScreen& screen) {
   State& s = *state_;
-  bool changed = !s.have_cells;
-  bool any_blink = false;
-  for (int r = 1; r <= kRows; ++r) {
-    for (int c = 1; c <= kColumns; ++c) {
-      const Cell& cell = screen.At(r, c);
-      Cell& mine = s.cells[(r - 1) * kColumns + (c - 1)];
-      if (mine != cell) {
-        mine = cell;
-        changed = true;
-      }
-      any_blink = any_blink || cell.fg >= 16;
-    }
-  }
-  s.any_blink = any_blink;
+  bool changed = TakeCells(screen, s.cells, s.any_blink) || !s.have_cells;
   s.have_cells = true;
   if (changed) s.Draw(State::Shown());
 }

@@ -14,6 +14,7 @@
 
 #include "common/backends/font.hpp"
 #include "common/backends/real_time.hpp"
+#include "common/backends/shown_cells.hpp"
 #include "common/backends/sound.hpp"
 #include "common/console.hpp"
 #include "common/cp437.hpp"
@@ -107,7 +108,7 @@ struct WindowBackend::State {
   bool active = false;
   int x11_fd = -1;  // the X server's connection, where there is one
 
-  std::array<Cell, kRows * kColumns> cells{};  // as last presented by the console
+  ShownCells cells{};  // as last presented by the console
   bool any_blink = false;
   bool pending = false;                        // cells newer than the window shows
   std::array<Cell, kRows * kColumns> drawn{};  // as the canvas shows them
@@ -328,20 +329,7 @@ WindowBackend::~WindowBackend() {
 
 void WindowBackend::Present(const CharacterScreen& screen) {
   State& s = *state_;
-  bool changed = false;
-  bool any_blink = false;
-  for (int r = 1; r <= kRows; ++r) {
-    for (int c = 1; c <= kColumns; ++c) {
-      const Cell& cell = screen.At(r, c);
-      Cell& mine = s.cells[(r - 1) * kColumns + (c - 1)];
-      if (mine != cell) {
-        mine = cell;
-        changed = true;
-      }
-      any_blink = any_blink || cell.fg >= 16;
-    }
-  }
-  s.any_blink = any_blink;
+  const bool changed = TakeCells(screen, s.cells, s.any_blink);
   if (changed || !s.drawn_valid) s.pending = true;
   // At most one frame per refresh of a 60 Hz display; the rest waits for the next one or for
   // the program to wait.

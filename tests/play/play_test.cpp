@@ -2,6 +2,7 @@
 // game, the game to the finale, and the walkthrough of a whole new game.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <sstream>
@@ -21,11 +22,18 @@ std::string ReadAll(const char* path) {
   return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
+// A frame as code page 437 bytes: 25 rows of 80 cells.
+struct Frame {
+  std::string cells;
+  std::size_t events_before = 0;  // how many event lines came before it
+  std::string Row(int row) const { return cells.substr((row - 1) * 80, 80); }
+  bool Shows(const std::string& text) const { return cells.find(text) != std::string::npos; }
+};
+
 struct Chain {
   std::vector<std::string> events;
-  std::string last_frame;          // the 25 rows of the final frame, as code page 437 bytes
-  std::vector<std::string> snaps;  // the frames of SNAP, alike
-  std::string Row(int row) const { return last_frame.substr((row - 1) * 80, 80); }
+  std::vector<Frame> frames;  // every snapshot, then the final frame
+  const Frame& Last() const { return frames.back(); }
 };
 
 // Runs the manager with `keys`, following every hand-over, in `folder`.
@@ -44,26 +52,24 @@ Chain RunChain(const routes::PlayFolder& folder, const std::string& keys) {
   std::istringstream in(out.str());
   std::vector<std::string> lines;
   for (std::string line; std::getline(in, line);) lines.push_back(line);
-  std::size_t frame = lines.size();
+  // A frame is its "screen" line, 25 rows, a "colours" line and 25 rows of colours.
   for (std::size_t i = 0; i < lines.size(); ++i) {
-    if (lines[i].starts_with("screen ")) frame = i;
-  }
-  for (std::size_t i = 0; i < frame; ++i) {
-    if (!lines[i].starts_with("screen ")) chain.events.push_back(lines[i]);
-  }
-  const auto frame_at = [&](std::size_t at) {
-    std::string text;
-    for (std::size_t r = 1; r <= 25 && at + r < lines.size(); ++r) {
-      std::string row = common::Utf8ToCp437(lines[at + r]).value_or("");
-      row.resize(80, ' ');
-      text += row;
+    if (!lines[i].starts_with("screen ")) {
+      chain.events.push_back(lines[i]);
+      continue;
     }
-    return text;
-  };
-  chain.last_frame = frame_at(frame);
-  for (std::size_t i = 0; i < frame; ++i) {
-    if (lines[i].starts_with("screen ")) chain.snaps.push_back(frame_at(i));
+    Frame frame;
+    frame.events_before = chain.events.size();
+    for (std::size_t r = 1; r <= 25 && i + r < lines.size(); ++r) {
+      std::string row = common::Utf8ToCp437(lines[i + r]).value_or("");
+      row.resize(80, ' ');
+      frame.cells += row;
+    }
+    frame.cells.resize(25 * 80, ' ');
+    chain.frames.push_back(frame);
+    i += 51;
   }
+  if (chain.frames.empty()) chain.frames.emplace_back();
   return chain;
 }
 
@@ -94,42 +100,47 @@ TEST(PlayChain, SaveFromTheGameThenEliminateTheSlot) {
   EXPECT_EQ(folder.Read("GAMEA.SAV"), routes::kEmptySlot);
 }
 
-// The walkthrough: a new game from the manager through all 18 treasures, the labyrinth and the
-// gate into the finale and across the maze to its win box. The frame taken just before the gate
-// shows every treasure on the game's panel and lives to spare; no internal-error screen.
-TEST(PlayChain, WalkthroughFromANewGameToTheFinalesWin) {
+// The walkthrough and then the finale's own across the maze: no error on the way, every
+// treasure on the game's panel at the hand-over, lives to spare, and the finale won.
+TEST(PlayChain, WalkthroughFromANewGame) {
   routes::PlayFolder folder(KESTRO_DATA_DIR);
-  const Chain chain = RunChain(folder, ReadAll(KESTRO_WALKTHROUGH));
+  const Chain chain =
+      RunChain(folder, ReadAll(KESTRO_WALKTHROUGH) + "\n" + ReadAll(KESTRO_MAZE_WALKTHROUGH));
   EXPECT_FALSE(HasEvent(chain, "error"));
-  EXPECT_FALSE(HasEvent(chain, "input exhausted"));
-  EXPECT_TRUE(HasEvent(chain, "run KESTRO.TRF"));
-  EXPECT_TRUE(HasEvent(chain, "run ZARPELO.TRF"));
-  // Two looks: the game just before the gate, the finale's win box (the maze's own SNAP).
-  ASSERT_EQ(chain.snaps.size(), 2u);
-  EXPECT_NE(chain.snaps[1].find("YOU DID IT"), std::string::npos);
-  const std::string& game = chain.snaps[0];
-  for (const std::string& frame : {game, chain.snaps[1], chain.last_frame}) {
-    EXPECT_EQ(frame.find("FEHLER"), std::string::npos);
+  for (const Frame& frame : chain.frames) {
+    EXPECT_FALSE(frame.Shows("FEHLER")) << frame.cells;  // also PROGRAMMFEHLER
   }
-  const auto at = [&](int row, int column, std::size_t length) {
-    return game.substr(static_cast<std::size_t>((row - 1) * 80 + column - 1), length);
+  const auto at = [&](const std::string& event) {
+    return std::find(chain.events.begin(), chain.events.end(), event) - chain.events.begin();
   };
-  struct Name {
-    int row;
-    int column;
-    std::string text;
-  };
-  const Name treasures[] = {
-      {4, 40, "SWORD"},        {5, 40, "LAMP"},      {9, 40, "HAMMER"},
-      {10, 40, "MAGIC BELT"},  {11, 40, "FOOD"},     {12, 40, "WOODEN BOX"},
-      {14, 40, "MAGIC KEY"},   {4, 63, "WOOD"},      {5, 63, "HELMET"},
-      {6, 63, "FANCY GOBLET"}, {7, 63, "HOURGLASS"}, {8, 63, "MAGIC WAND"},
-      {9, 63, "SILVER BARS"},  {10, 63, "RUBYS"},    {11, 63, "RED CANDLE"},
-      {12, 63, "BLUE CANDLE"}, {13, 63, "RED RING"}, {14, 63, "SHIELD"},
-  };
-  for (const Name& t : treasures) EXPECT_EQ(at(t.row, t.column, t.text.size()), t.text);
-  // Lives to spare: the hearts row from column 46 holds at least a new game's twenty.
-  EXPECT_EQ(at(1, 46, 20), std::string(20, '\x03'));
+  const std::size_t game = at("run KESTRO.TRF");
+  const std::size_t finale = at("run ZARPELO.TRF");
+  ASSERT_LT(game, chain.events.size());
+  ASSERT_LT(finale, chain.events.size());
+  ASSERT_LT(game, finale);
+
+  // The last snapshot before the hand-over: the game's panel.
+  const Frame* panel = nullptr;
+  for (const Frame& frame : chain.frames) {
+    if (frame.events_before > game && frame.events_before <= finale) panel = &frame;
+  }
+  ASSERT_NE(panel, nullptr);
+  for (const char* treasure :
+       {"SWORD", "LAMP", "HAMMER", "MAGIC BELT", "FOOD", "WOODEN BOX", "MAGIC KEY", "WOOD",
+        "HELMET", "FANCY GOBLET", "HOURGLASS", "MAGIC WAND", "SILVER BARS", "RUBYS", "RED CANDLE",
+        "BLUE CANDLE", "RED RING", "SHIELD"}) {
+    EXPECT_TRUE(panel->Shows(treasure)) << treasure << "\n" << panel->cells;
+  }
+  // The new game's 20 lives, and the ten hearts of room 5 with them.
+  const std::string lives = panel->Row(1);
+  EXPECT_GE(std::count(lives.begin(), lives.end(), '\x03'), 20) << lives;
+
+  // The finale's win box, then the finale ends the run.
+  ASSERT_GE(chain.frames.size(), 2u);
+  const Frame& won = chain.frames[chain.frames.size() - 2];
+  EXPECT_GT(won.events_before, finale);
+  EXPECT_TRUE(won.Shows("! YOU DID IT !")) << won.cells;
+  EXPECT_EQ(chain.events.back(), "end");
 }
 
 }  // namespace

@@ -71,8 +71,7 @@ int main(int argc, char** argv) {
     std::cerr << "routes: the game does not get to its first key poll\n";
     return 2;
   }
-  const routes::PlanResult result =
-      routes::RunPlan(live, probe, plan, options, std::filesystem::path(plan_path).parent_path());
+  const routes::PlanResult result = routes::RunPlan(live, probe, plan, options);
   for (const auto& e : result.errors) std::cerr << plan_path << ":" << e << "\n";
   const std::string replay = manager ? "tools/replay merivalt --chain" : "tools/replay kestro-text";
   std::string keys = "# Written by tools/routes from " +

@@ -1,6 +1,5 @@
 #include "tools/routes/plan.hpp"
 
-#include <fstream>
 #include <sstream>
 
 #include "common/number.hpp"
@@ -134,10 +133,9 @@ std::vector<PlanStep> ParsePlan(std::string_view text, std::vector<std::string>&
         std::istringstream rooms(list);
         for (std::string r; std::getline(rooms, r, ',');) step.through.insert(std::stoi(r));
       }
-    } else if (word == "type" || word == "note" || word == "manager" || word == "append") {
+    } else if (word == "type" || word == "note" || word == "manager") {
       step.kind = word == "type"      ? PlanStep::Kind::kType
                   : word == "manager" ? PlanStep::Kind::kManager
-                  : word == "append"  ? PlanStep::Kind::kAppend
                                       : PlanStep::Kind::kNote;
       std::getline(words, step.text);
       step.text.erase(0, step.text.find_first_not_of(' '));
@@ -180,7 +178,7 @@ std::vector<PlanStep> ParsePlan(std::string_view text, std::vector<std::string>&
 }
 
 PlanResult RunPlan(LiveGame& live, world::Probe& probe, const std::vector<PlanStep>& plan,
-                   const PlanOptions& options, const std::filesystem::path& folder) {
+                   const PlanOptions& options) {
   PlanResult result;
   RouteFinder finder(probe);
   const std::string wait = "WAIT:" + std::to_string(options.wait_ms);
@@ -203,17 +201,6 @@ PlanResult RunPlan(LiveGame& live, world::Probe& probe, const std::vector<PlanSt
       case PlanStep::Kind::kSnap:
         result.keys += "SNAP\n";
         break;
-      case PlanStep::Kind::kAppend: {
-        std::ifstream in(folder / step.text, std::ios::binary);
-        if (!in) {
-          fail(step, "cannot read " + step.text);
-          break;
-        }
-        std::ostringstream text;
-        text << in.rdbuf();
-        result.keys += "\n# " + step.text + "\n" + text.str();
-        break;
-      }
       case PlanStep::Kind::kExpect: {
         const float value = live.state().*step.var;
         if (value != step.value) {

@@ -14,11 +14,8 @@
 //   expect NAME VALUE                             a game variable must hold the value now
 //   handover PROGRAM                              the game has handed over to PROGRAM
 //   snap                                          a SNAP of the screen at this point
-//   append FILE                                   the keys of FILE (beside the plan) as they
-//                                                 stand, for the program handed over to
 //   note TEXT...                                  a comment line in the key script
 
-#include <filesystem>
 #include <optional>
 #include <set>
 #include <string>
@@ -31,7 +28,7 @@
 namespace routes {
 
 struct PlanStep {
-  enum class Kind { kManager, kGoto, kOnto, kType, kExpect, kHandOver, kSnap, kAppend, kNote };
+  enum class Kind { kManager, kGoto, kOnto, kType, kExpect, kHandOver, kSnap, kNote };
   Kind kind = Kind::kNote;
   int line = 0;
   Goal goal;
@@ -56,8 +53,8 @@ struct PlanResult {
 };
 
 // Plays the plan from where the live game stands (a manager step only writes its keys);
-// stops at the first step that fails. `folder` is where append finds its files.
+// stops at the first step that fails.
 PlanResult RunPlan(LiveGame& live, world::Probe& probe, const std::vector<PlanStep>& plan,
-                   const PlanOptions& options = {}, const std::filesystem::path& folder = ".");
+                   const PlanOptions& options = {});
 
 }  // namespace routes
