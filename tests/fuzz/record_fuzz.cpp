@@ -8,8 +8,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size == 0) return 0;
   const std::uint8_t pattern = data[0];
-  common::RecordReader reader(
-      std::string_view(reinterpret_cast<const char*>(data + 1), size - 1));
+  common::RecordReader reader(std::string_view(reinterpret_cast<const char*>(data + 1), size - 1));
   std::size_t steps = 0;
   while (!reader.AtEnd()) {
     const bool text = (pattern >> (steps % 8)) & 1;
