@@ -41,6 +41,11 @@ namespace game_test {
 
 inline constexpr char kMapWall = '\xB0';  // 176
 
+// n copies of c.
+inline std::string Repeat(int n, char c) {
+  return std::string(static_cast<std::size_t>(n), c);
+}
+
 // One frame of the headless runner: 25 rows of 80 cells.
 struct Frame {
   std::string stamp;                     // "screen 12:00:01.234"

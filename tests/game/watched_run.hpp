@@ -22,6 +22,24 @@
 
 namespace game_test {
 
+// Both builds, for the scenarios that run on each.
+inline constexpr game::BuildKind kBuilds[] = {game::BuildKind::kText, game::BuildKind::kWindow};
+// The tune of a pick-up or a bump that succeeds.
+inline const std::vector<std::string> kOkTune = {"tone 500 1", "tone 750 1", "tone 1000 1"};
+// The save that lets a test read the state back.
+inline constexpr char kSave[] = " F1 ENTER";
+
+// A game standing in `room` at (row, column), the magic key already found so that room 48
+// plays no tune of its own.
+inline game::GameState StandingIn(int room, int row, int column) {
+  game::GameState s = Folder::NewGame();
+  s.NR = static_cast<float>(room);
+  s.L = static_cast<float>(row);
+  s.H = static_cast<float>(column);
+  s.MAKEY = 1;
+  return s;
+}
+
 struct ToneShot {
   std::string tone;  // "tone 500 1"
   Frame screen;      // the screen as the tone began
