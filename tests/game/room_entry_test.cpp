@@ -4,7 +4,7 @@
 #include <set>
 #include <tuple>
 
-#include "tests/game/game_bench.hpp"
+#include "tests/game/demon_rig.hpp"
 #include "tests/game/game_fixture.hpp"
 
 namespace game_test {
@@ -33,7 +33,7 @@ std::string Letters() {
 }
 
 TEST(RoomEntry, RoomWithoutStepsShowsItsMapInTheRoomColour) {
-  Bench bench;
+  DemonRig bench;
   GameState& s = bench.g.state;
   s.ROOM[0] = Letters();
   s.RAUMCOL = 11;
@@ -59,7 +59,7 @@ TEST(RoomEntry, RoomWithoutStepsShowsItsMapInTheRoomColour) {
 }
 
 TEST(RoomEntry, ShortMapIsDrawnAsFarAsItGoes) {
-  Bench bench;
+  DemonRig bench;
   GameState& s = bench.g.state;
   s.NR = 5;
   s.ROOM[5] = std::string(45, 'x');
@@ -75,7 +75,7 @@ TEST(RoomEntry, ShortMapIsDrawnAsFarAsItGoes) {
 }
 
 TEST(RoomEntry, OverlayTextsWithoutAColourOfTheirOwnStayGrey) {
-  Bench bench;
+  DemonRig bench;
   GameState& s = bench.g.state;
   s.NR = 86;
   s.ROOM[86] = Letters();
@@ -158,7 +158,7 @@ TEST(RoomEntry, ObjectsFollowTheFlags) {
       {"room 54, rubies taken", 54, [](GameState& s) { s.R54RY = 1; }, {{8, 11, Letter(8, 11), 7}}},
   };
   for (const auto& c : cases) {
-    Bench bench;
+    DemonRig bench;
     GameState& s = bench.g.state;
     s.NR = static_cast<float>(c.room);
     s.ROOM[c.room] = Letters();
@@ -352,7 +352,7 @@ TEST(RoomEntry, Room48GivesTheMagicKeyOnTheFirstEntry) {
 }
 
 TEST(RoomEntry, DemonRoomsPlaceTheirDemonAndOthersStopIt) {
-  Bench bench;
+  DemonRig bench;
   GameState& s = bench.g.state;
   s.NR = 30;
   game::EnterRoom(bench.g);
