@@ -153,6 +153,14 @@ class Folder {
     s.DND = 4;
     return s;
   }
+  // A new game's state with the player in room nr at (l, h).
+  static game::GameState NewGameAt(int nr, int l = 13, int h = 13) {
+    game::GameState s = NewGame();
+    s.NR = static_cast<float>(nr);
+    s.L = static_cast<float>(l);
+    s.H = static_cast<float>(h);
+    return s;
+  }
 
   // What the folder holds now (after a run: what the game left).
   std::string ReadFile(const std::string& name) const {

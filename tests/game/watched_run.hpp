@@ -32,10 +32,7 @@ inline constexpr char kSave[] = " F1 ENTER";
 // A game standing in `room` at (row, column), the magic key already found so that room 48
 // plays no tune of its own.
 inline game::GameState StandingIn(int room, int row, int column) {
-  game::GameState s = Folder::NewGame();
-  s.NR = static_cast<float>(room);
-  s.L = static_cast<float>(row);
-  s.H = static_cast<float>(column);
+  game::GameState s = Folder::NewGameAt(room, row, column);
   s.MAKEY = 1;
   return s;
 }
