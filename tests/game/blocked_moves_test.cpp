@@ -2,8 +2,7 @@
 // finale gate, and the bump actions of rooms 96, 98, 99 and 100.
 #include "game/blocked_moves.hpp"
 
-#include "common/backends/headless.hpp"
-#include "game/demon_clock.hpp"
+#include "tests/game/demon_rig.hpp"
 #include "tests/game/watched_run.hpp"
 
 namespace game_test {
@@ -11,23 +10,6 @@ namespace {
 
 using game::BuildKind;
 using game::GameState;
-
-constexpr BuildKind kBuilds[] = {BuildKind::kText, BuildKind::kWindow};
-const std::vector<std::string> kOkTune = {"tone 500 1", "tone 750 1", "tone 1000 1"};
-constexpr char kSave[] = " F1 ENTER";
-
-std::string Repeat(int n, char c) {
-  return std::string(static_cast<std::size_t>(n), c);
-}
-
-GameState StandingIn(int room, int row, int column) {
-  GameState s = Folder::NewGame();
-  s.NR = static_cast<float>(room);
-  s.L = static_cast<float>(row);
-  s.H = static_cast<float>(column);
-  s.MAKEY = 1;
-  return s;
-}
 
 struct MessageCase {
   int room;
@@ -158,23 +140,17 @@ TEST(BlockedMoves, EveryPassageCarriesTheFigureToItsArrivalCell) {
 }
 
 // The hand-overs lead to routines of their own; here the step they name is what counts.
-struct Direct {
-  std::ostringstream out;
-  common::HeadlessBackend backend{{}, {}, out};
-  common::Console console{backend, {}};
-  std::unique_ptr<game::DemonClock> clock = game::MakeDemonClock(BuildKind::kText);
-  game::Game g{console, BuildKind::kText, *clock, {}};
-
+struct Direct : DemonRig {
   // The play field full of "x", the marker at (row, column), the figure one cell away.
   void Stand(int room, int row, int column, char marker, const char* key, int from_column) {
     for (int r = 1; r <= 14; ++r) {
-      console.Locate(r, 1);
-      console.PrintText(Repeat(30, 'x'), true);
+      g.console.Locate(r, 1);
+      g.console.PrintText(Repeat(30, 'x'), true);
     }
-    console.Locate(row, column);
-    console.PrintText(std::string(1, marker), true);
-    console.Locate(row, from_column);
-    console.PrintText(" ", true);
+    g.console.Locate(row, column);
+    g.console.PrintText(std::string(1, marker), true);
+    g.console.Locate(row, from_column);
+    g.console.PrintText(" ", true);
     GameState& s = g.state;
     s.NR = static_cast<float>(room);
     s.L = static_cast<float>(row);
@@ -186,7 +162,7 @@ struct Direct {
   bool FieldBlank() const {
     for (int r = 1; r <= 14; ++r) {
       for (int c = 1; c <= 30; ++c) {
-        if (console.screen().At(r, c).ch != ' ') return false;
+        if (At(r, c).ch != ' ') return false;
       }
     }
     return true;
@@ -212,7 +188,7 @@ TEST(BlockedMoves, LabyrinthEntriesBlankTheFieldAndHandOverAtTheirEntryCells) {
     EXPECT_EQ(d.g.state.L, 3);
     EXPECT_EQ(d.g.state.H, c.entry_column);
     EXPECT_TRUE(d.FieldBlank());
-    EXPECT_EQ(d.out.str(), "tone 500 1\ntone 750 1\ntone 1000 1\n");
+    EXPECT_EQ(d.Output(), "tone 500 1\ntone 750 1\ntone 1000 1\n");
   }
 }
 
@@ -223,9 +199,9 @@ TEST(BlockedMoves, FinaleGatePlaysTheTuneAndHandsOverWhateverIsHeld) {
   EXPECT_EQ(d.g.state.NR, 41);
   EXPECT_EQ(d.g.state.L, 7);
   EXPECT_EQ(d.g.state.H, 27);
-  EXPECT_EQ(d.console.ScreenCharAt(7, 27), 5);
-  EXPECT_EQ(d.console.ScreenCharAt(7, 28), 'A');
-  EXPECT_EQ(d.out.str(), "tone 500 1\ntone 750 1\ntone 1000 1\n");
+  EXPECT_EQ(d.g.console.ScreenCharAt(7, 27), 5);
+  EXPECT_EQ(d.g.console.ScreenCharAt(7, 28), 'A');
+  EXPECT_EQ(d.Output(), "tone 500 1\ntone 750 1\ntone 1000 1\n");
 }
 
 TEST(BlockedMoves, BombFromTheQuestionMarkOfRoom96) {

@@ -18,11 +18,7 @@ namespace game_test {
 
 // A game in progress in room nr, the figure at (10, 20), the demons at their new-game pace.
 inline game::GameState InRoom(int nr) {
-  game::GameState s = Folder::NewGame();
-  s.NR = static_cast<float>(nr);
-  s.L = 10;
-  s.H = 20;
-  return s;
+  return Folder::NewGameAt(nr, 10, 20);
 }
 
 // The key script that types these code page 437 bytes, one key each.

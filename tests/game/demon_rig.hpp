@@ -1,7 +1,7 @@
 #pragma once
 
-// The demon routines and the settings dialogs driven directly, on one Game over a headless
-// console:
+// One Game over a headless console, for driving a single routine directly (the demon
+// routines, the settings dialogs, room entry, a blocked move):
 //
 //   game_test::DemonRig rig(game::BuildKind::kWindow, "\"5\" ENTER", "23:59:59");
 //   rig.g.state.LU_TEXT = "SET $(?1";
@@ -10,7 +10,8 @@
 //   rig.At(22, 32).ch;          // the console's screen
 //
 // Keys for the routines that read them come from the script; the clock starts at `time` and
-// moves on with the script's WAITs, the tones and the polls.
+// moves on with the script's WAITs, the tones and the polls. The console's program folder is a
+// fresh temp folder.
 
 #include <gtest/gtest.h>
 
@@ -24,12 +25,13 @@
 #include "common/backends/headless.hpp"
 #include "common/console.hpp"
 #include "game/game.hpp"
+#include "tests/game/game_fixture.hpp"
 
 namespace game_test {
 
 class DemonRig {
  public:
-  explicit DemonRig(game::BuildKind build, std::string_view keys = "",
+  explicit DemonRig(game::BuildKind build = game::BuildKind::kText, std::string_view keys = "",
                     std::string_view time = "12:00:00")
       : backend_(Script(keys), {*common::ParseClockTime(time), 1000}, out_),
         folder_(MakeFolder()),
@@ -56,6 +58,8 @@ class DemonRig {
     for (std::string line; std::getline(in, line);) events.push_back(line);
     return events;
   }
+  // Everything written so far, as one string.
+  std::string Output() const { return out_.str(); }
   int Count(std::string_view event) const {
     int n = 0;
     for (const auto& e : Events()) n += e == event;
@@ -63,12 +67,6 @@ class DemonRig {
   }
 
  private:
-  static std::vector<common::ScriptItem> Script(std::string_view keys) {
-    std::string error;
-    auto script = common::ParseKeyScript(keys, &error);
-    EXPECT_TRUE(script) << error;
-    return script.value_or(std::vector<common::ScriptItem>{});
-  }
   static std::filesystem::path MakeFolder() {
     char name[] = "/tmp/kestro-demons-XXXXXX";
     return ::mkdtemp(name);

@@ -41,6 +41,11 @@ namespace game_test {
 
 inline constexpr char kMapWall = '\xB0';  // 176
 
+// n copies of c.
+inline std::string Repeat(int n, char c) {
+  return std::string(static_cast<std::size_t>(n), c);
+}
+
 // One frame of the headless runner: 25 rows of 80 cells.
 struct Frame {
   std::string stamp;                     // "screen 12:00:01.234"
@@ -148,6 +153,14 @@ class Folder {
     s.DND = 4;
     return s;
   }
+  // A new game's state with the player in room nr at (l, h).
+  static game::GameState NewGameAt(int nr, int l = 13, int h = 13) {
+    game::GameState s = NewGame();
+    s.NR = static_cast<float>(nr);
+    s.L = static_cast<float>(l);
+    s.H = static_cast<float>(h);
+    return s;
+  }
 
   // What the folder holds now (after a run: what the game left).
   std::string ReadFile(const std::string& name) const {
@@ -222,24 +235,18 @@ struct RunOptions {
   std::int64_t idle_ms = 200;
 };
 
-// Runs the game on the key script (the runner's syntax: "text", UP, ESC, F1, WAIT:ms, SNAP).
-// The run ends with the program, or when the script is spent and the game waits for a key
-// or has polled idle_ms of virtual time.
-inline RunResult RunGame(const Folder& folder, std::string_view keys, RunOptions options = {}) {
-  folder.WriteOut();
+// The key script in the runner's syntax ("text", UP, ESC, F1, WAIT:ms, SNAP).
+inline std::vector<common::ScriptItem> Script(std::string_view keys) {
   std::string error;
   auto script = common::ParseKeyScript(keys, &error);
   EXPECT_TRUE(script) << error;
-  common::HeadlessRunOptions run;
-  run.folder = folder.path();
-  run.start_micros = *common::ParseClockTime(options.time);
-  run.idle_ms = options.idle_ms;
-  std::ostringstream out;
-  const char* program = options.build == game::BuildKind::kText ? "kestro-text" : "kestro-window";
-  EXPECT_TRUE(common::RunHeadless(replay::Programs(), program,
-                                  script.value_or(std::vector<common::ScriptItem>{}), run, out));
+  return script.value_or(std::vector<common::ScriptItem>{});
+}
+
+// The runner's output split into event lines and frames.
+inline RunResult ParseRunOutput(const std::string& out) {
   RunResult result;
-  std::istringstream in(out.str());
+  std::istringstream in(out);
   for (std::string line; std::getline(in, line);) result.lines.push_back(line);
   for (std::size_t i = 0; i < result.lines.size(); ++i) {
     const std::string& line = result.lines[i];
@@ -261,6 +268,22 @@ inline RunResult RunGame(const Folder& folder, std::string_view keys, RunOptions
     i += 51;
   }
   return result;
+}
+
+// Runs the game on the key script (the runner's syntax: "text", UP, ESC, F1, WAIT:ms, SNAP).
+// The run ends with the program, or when the script is spent and the game waits for a key
+// or has polled idle_ms of virtual time.
+inline RunResult RunGame(const Folder& folder, std::string_view keys, RunOptions options = {}) {
+  folder.WriteOut();
+  auto script = Script(keys);
+  common::HeadlessRunOptions run;
+  run.folder = folder.path();
+  run.start_micros = *common::ParseClockTime(options.time);
+  run.idle_ms = options.idle_ms;
+  std::ostringstream out;
+  const char* program = options.build == game::BuildKind::kText ? "kestro-text" : "kestro-window";
+  EXPECT_TRUE(common::RunHeadless(replay::Programs(), program, std::move(script), run, out));
+  return ParseRunOutput(out.str());
 }
 
 }  // namespace game_test

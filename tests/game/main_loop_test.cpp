@@ -6,14 +6,6 @@ namespace {
 
 using game::GameState;
 
-GameState At(int nr, int l, int h) {
-  GameState s = Folder::NewGame();
-  s.NR = static_cast<float>(nr);
-  s.L = static_cast<float>(l);
-  s.H = static_cast<float>(h);
-  return s;
-}
-
 // Where the figure stands on the last frame (the first cell of the field showing it).
 std::pair<int, int> Figure(const Frame& s) {
   for (int r = 1; r <= 14; ++r) {
@@ -100,7 +92,7 @@ TEST(MainLoop, ArrivalCellIsNotExamined) {
   // on them and leaves the cell blank when it moves on.
   for (char arrival : {'\xB2', '\xE7', 'M'}) {
     Folder folder;
-    folder.SaveGame(At(0, 1, 13));
+    folder.SaveGame(Folder::NewGameAt(0, 1, 13));
     folder.SetRoom(1, {});
     folder.SetCell(1, 14, 13, arrival);
     const auto run = RunGame(folder, "\"8\" SNAP \"8\"");
@@ -129,7 +121,7 @@ TEST(MainLoop, EdgesLeadIntoTheRoomsOfTheExitTable) {
   for (auto build : {game::BuildKind::kText, game::BuildKind::kWindow}) {
     for (const auto& c : cases) {
       Folder folder;
-      folder.SaveGame(At(c.from, c.l, c.h));
+      folder.SaveGame(Folder::NewGameAt(c.from, c.l, c.h));
       folder.SetRoom(c.to, {"", "", "", "", "", "", "room to"});
       const auto run = RunGame(folder, c.key + " SNAP F1 ENTER", {.build = build});
       const std::string what = std::to_string(c.from) + " " + c.key;

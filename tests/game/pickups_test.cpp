@@ -8,26 +8,8 @@ namespace {
 using game::BuildKind;
 using game::GameState;
 
-constexpr BuildKind kBuilds[] = {BuildKind::kText, BuildKind::kWindow};
-const std::vector<std::string> kOkTune = {"tone 500 1", "tone 750 1", "tone 1000 1"};
-// A move and the save that lets a test read the state back.
+// A move to the right.
 constexpr char kRight[] = "\"6\" ";
-constexpr char kSave[] = " F1 ENTER";
-
-std::string Repeat(int n, char c) {
-  return std::string(static_cast<std::size_t>(n), c);
-}
-
-// A game standing in `room` at (row, column), the magic key already found so that room 48
-// plays no tune of its own.
-GameState StandingIn(int room, int row, int column) {
-  GameState s = Folder::NewGame();
-  s.NR = static_cast<float>(room);
-  s.L = static_cast<float>(row);
-  s.H = static_cast<float>(column);
-  s.MAKEY = 1;
-  return s;
-}
 
 struct ItemRow {
   int room;

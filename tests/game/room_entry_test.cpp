@@ -4,22 +4,13 @@
 #include <set>
 #include <tuple>
 
-#include "tests/game/game_bench.hpp"
+#include "tests/game/demon_rig.hpp"
 #include "tests/game/game_fixture.hpp"
 
 namespace game_test {
 namespace {
 
 using game::GameState;
-
-// A game saved in room nr with the player at (L, H).
-GameState In(int nr, int l = 13, int h = 13) {
-  GameState s = Folder::NewGame();
-  s.NR = static_cast<float>(nr);
-  s.L = static_cast<float>(l);
-  s.H = static_cast<float>(h);
-  return s;
-}
 
 constexpr int Letter(int row, int column) {
   return 'a' + ((row - 1) * 30 + column - 1) % 26;
@@ -33,7 +24,7 @@ std::string Letters() {
 }
 
 TEST(RoomEntry, RoomWithoutStepsShowsItsMapInTheRoomColour) {
-  Bench bench;
+  DemonRig bench;
   GameState& s = bench.g.state;
   s.ROOM[0] = Letters();
   s.RAUMCOL = 11;
@@ -59,7 +50,7 @@ TEST(RoomEntry, RoomWithoutStepsShowsItsMapInTheRoomColour) {
 }
 
 TEST(RoomEntry, ShortMapIsDrawnAsFarAsItGoes) {
-  Bench bench;
+  DemonRig bench;
   GameState& s = bench.g.state;
   s.NR = 5;
   s.ROOM[5] = std::string(45, 'x');
@@ -75,7 +66,7 @@ TEST(RoomEntry, ShortMapIsDrawnAsFarAsItGoes) {
 }
 
 TEST(RoomEntry, OverlayTextsWithoutAColourOfTheirOwnStayGrey) {
-  Bench bench;
+  DemonRig bench;
   GameState& s = bench.g.state;
   s.NR = 86;
   s.ROOM[86] = Letters();
@@ -158,7 +149,7 @@ TEST(RoomEntry, ObjectsFollowTheFlags) {
       {"room 54, rubies taken", 54, [](GameState& s) { s.R54RY = 1; }, {{8, 11, Letter(8, 11), 7}}},
   };
   for (const auto& c : cases) {
-    Bench bench;
+    DemonRig bench;
     GameState& s = bench.g.state;
     s.NR = static_cast<float>(c.room);
     s.ROOM[c.room] = Letters();
@@ -187,7 +178,7 @@ TEST(RoomEntry, MinesOfRoom23ReadBackAs172AndTheirBlanksAs32) {
   ASSERT_EQ(blanks.size(), 11u);
   Folder folder;
   folder.SetRoomMap(23, std::string(420, 'w'));
-  folder.SaveGame(In(23, 14, 1));
+  folder.SaveGame(Folder::NewGameAt(23, 14, 1));
   const auto run = RunGame(folder, "");
   const Frame& s = run.screen();
   for (auto [r, c] : mines) {
@@ -205,7 +196,7 @@ TEST(RoomEntry, Room5ReadsBackTheMapCellAboveItsWall) {
     Folder folder;
     folder.SetRoomMap(5, std::string(420, 'w'));
     folder.SetCell(5, 1, 11, at_1_11);
-    folder.SaveGame(In(5));
+    folder.SaveGame(Folder::NewGameAt(5));
     const auto run = RunGame(folder, "");
     EXPECT_EQ(run.screen().Char(2, 11), at_1_11 == '\x05' ? ' ' : 'w');
     EXPECT_EQ(run.screen().Char(1, 11), 178);
@@ -227,7 +218,7 @@ TEST(RoomEntry, Room59Barrier) {
   for (const auto& c : cases) {
     Folder folder;
     folder.SetRoomMap(59, std::string(420, 'w'));
-    GameState s = In(59, 13, 20);
+    GameState s = Folder::NewGameAt(59, 13, 20);
     s.SC = c.sc;
     s.R12KS = c.r12ks;
     s.R40HH = c.r40hh;
@@ -270,7 +261,7 @@ TEST(RoomEntry, Room25UsesTheKeyOfRoom20) {
   };
   for (const auto& c : cases) {
     Folder folder;
-    GameState s = In(25);
+    GameState s = Folder::NewGameAt(25);
     s.KS = c.ks;
     s.R20KS = c.r20ks;
     s.R25DS = c.r25ds;
@@ -308,7 +299,7 @@ TEST(RoomEntry, Room39TakesTheKeyOfRoom12OnceAGame) {
   for (const auto& c : {Case{1, "KEYS         x  0  "}, Case{0, "KEYS         x  0  "},
                         Case{3, "KEYS         x  2  "}}) {
     Folder folder;
-    GameState s = In(39, 1, 5);
+    GameState s = Folder::NewGameAt(39, 1, 5);
     s.R12KS = 1;
     s.KS = c.ks;
     folder.SaveGame(s);
@@ -321,7 +312,7 @@ TEST(RoomEntry, Room39TakesTheKeyOfRoom12OnceAGame) {
   }
   // Without the key of room 12 nothing happens.
   Folder folder;
-  GameState s = In(39, 1, 5);
+  GameState s = Folder::NewGameAt(39, 1, 5);
   s.KS = 1;
   folder.SaveGame(s);
   const auto run = RunGame(folder, kOutAndBack);
@@ -332,7 +323,7 @@ TEST(RoomEntry, Room39TakesTheKeyOfRoom12OnceAGame) {
 TEST(RoomEntry, Room48GivesTheMagicKeyOnTheFirstEntry) {
   Folder folder;
   folder.SetRoom(47, {});
-  folder.SaveGame(In(48, 1, 20));
+  folder.SaveGame(Folder::NewGameAt(48, 1, 20));
   const auto run = RunGame(folder, "SNAP \"8\" \"2\"");
   const std::vector<std::string> tune = {"tone 500 1", "tone 750 1", "tone 1000 1"};
   EXPECT_EQ(run.events, [&] {
@@ -352,7 +343,7 @@ TEST(RoomEntry, Room48GivesTheMagicKeyOnTheFirstEntry) {
 }
 
 TEST(RoomEntry, DemonRoomsPlaceTheirDemonAndOthersStopIt) {
-  Bench bench;
+  DemonRig bench;
   GameState& s = bench.g.state;
   s.NR = 30;
   game::EnterRoom(bench.g);

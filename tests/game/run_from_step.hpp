@@ -28,41 +28,6 @@ struct StepRun {
   game::GameState state;
 };
 
-// The key script in the runner's syntax.
-inline std::vector<common::ScriptItem> Script(std::string_view keys) {
-  std::string error;
-  auto script = common::ParseKeyScript(keys, &error);
-  EXPECT_TRUE(script) << error;
-  return script.value_or(std::vector<common::ScriptItem>{});
-}
-
-// The runner's output split into event lines and frames.
-inline RunResult ParseRunOutput(const std::string& out) {
-  RunResult result;
-  std::istringstream in(out);
-  for (std::string line; std::getline(in, line);) result.lines.push_back(line);
-  for (std::size_t i = 0; i < result.lines.size(); ++i) {
-    const std::string& line = result.lines[i];
-    if (!line.starts_with("screen ")) {
-      result.events.push_back(line);
-      continue;
-    }
-    if (i + 51 >= result.lines.size()) {
-      ADD_FAILURE() << "cut-off frame";
-      break;
-    }
-    Frame frame;
-    frame.stamp = line;
-    for (int r = 0; r < 25; ++r) {
-      frame.text[r] = common::Utf8ToCp437(result.lines[i + 1 + r]).value_or("");
-      frame.colour[r] = result.lines[i + 27 + r];
-    }
-    result.frames.push_back(std::move(frame));
-    i += 51;
-  }
-  return result;
-}
-
 inline StepRun RunFromStep(const Folder& folder, std::vector<common::ScriptItem> script,
                            game::Step from, const std::function<void(game::Game&)>& prepare,
                            RunOptions options = {}) {

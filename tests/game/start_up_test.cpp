@@ -6,10 +6,6 @@ namespace {
 
 using game::GameState;
 
-std::string Repeat(int n, char c) {
-  return std::string(static_cast<std::size_t>(n), c);
-}
-
 // The 64 numbers of a saved game as SaveGame would write them for `s`.
 std::vector<float> Fields(const GameState& s) {
   std::vector<float> out;

@@ -22,6 +22,21 @@
 
 namespace game_test {
 
+// Both builds, for the scenarios that run on each.
+inline constexpr game::BuildKind kBuilds[] = {game::BuildKind::kText, game::BuildKind::kWindow};
+// The tune of a pick-up or a bump that succeeds.
+inline const std::vector<std::string> kOkTune = {"tone 500 1", "tone 750 1", "tone 1000 1"};
+// The save that lets a test read the state back.
+inline constexpr char kSave[] = " F1 ENTER";
+
+// A game standing in `room` at (row, column), the magic key already found so that room 48
+// plays no tune of its own.
+inline game::GameState StandingIn(int room, int row, int column) {
+  game::GameState s = Folder::NewGameAt(room, row, column);
+  s.MAKEY = 1;
+  return s;
+}
+
 struct ToneShot {
   std::string tone;  // "tone 500 1"
   Frame screen;      // the screen as the tone began
@@ -93,9 +108,7 @@ inline bool ReadSaved(const Folder& folder, game::GameState& s) {
 
 inline WatchedRun RunWatched(const Folder& folder, std::string_view keys, RunOptions options = {}) {
   folder.WriteOut();
-  std::string error;
-  auto script = common::ParseKeyScript(keys, &error);
-  EXPECT_TRUE(script) << error;
+  auto script = Script(keys);
   const char* name = options.build == game::BuildKind::kText ? "kestro-text" : "kestro-window";
   const common::HeadlessProgram* program = nullptr;
   for (const auto& p : replay::Programs()) {
@@ -103,7 +116,7 @@ inline WatchedRun RunWatched(const Folder& folder, std::string_view keys, RunOpt
   }
   EXPECT_TRUE(program && program->main);
   std::ostringstream out;
-  WatchingBackend backend(script.value_or(std::vector<common::ScriptItem>{}),
+  WatchingBackend backend(std::move(script),
                           {*common::ParseClockTime(options.time), options.idle_ms}, out);
   common::Console console(backend, {folder.path(), program->windowed_runtime});
   try {
@@ -116,30 +129,13 @@ inline WatchedRun RunWatched(const Folder& folder, std::string_view keys, RunOpt
   backend.Frame();
 
   WatchedRun run;
-  std::istringstream in(out.str());
-  for (std::string line; std::getline(in, line);) run.lines.push_back(line);
+  static_cast<RunResult&>(run) = ParseRunOutput(out.str());
+  // Each tone event with the screen as it began.
   std::size_t shot = 0;
-  for (std::size_t i = 0; i < run.lines.size(); ++i) {
-    const std::string& line = run.lines[i];
-    if (!line.starts_with("screen ")) {
-      run.events.push_back(line);
-      if (line.starts_with("tone ") && shot < backend.shots().size()) {
-        run.tones.push_back({line, backend.shots()[shot++]});
-      }
-      continue;
+  for (const std::string& event : run.events) {
+    if (event.starts_with("tone ") && shot < backend.shots().size()) {
+      run.tones.push_back({event, backend.shots()[shot++]});
     }
-    if (i + 51 >= run.lines.size()) {
-      ADD_FAILURE() << "cut-off frame";
-      break;
-    }
-    Frame frame;
-    frame.stamp = line;
-    for (int r = 0; r < 25; ++r) {
-      frame.text[r] = common::Utf8ToCp437(run.lines[i + 1 + r]).value_or("");
-      frame.colour[r] = run.lines[i + 27 + r];
-    }
-    run.frames.push_back(std::move(frame));
-    i += 51;
   }
   run.has_saved = ReadSaved(folder, run.saved);
   return run;

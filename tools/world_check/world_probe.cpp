@@ -174,15 +174,19 @@ Drawn Probe::Draw(int room, const Flags& flags) {
   return drawn;
 }
 
-MoveResult Probe::Move(int room, const Flags& flags, Spot from, Dir dir,
-                       std::span<const Mark> marks) {
+void Probe::Stand(int room, const Flags& flags, Spot at, std::span<const Mark> marks) {
   Draw(room, flags);
   for (const Mark& mark : marks) Print(mark.at, std::string(1, static_cast<char>(mark.ch)));
   // The demon stays out of it: the question is what the room does, not where the demon is.
   g_.state.DEMON = 0;
-  g_.state.L = static_cast<float>(from.row);
-  g_.state.H = static_cast<float>(from.column);
+  g_.state.L = static_cast<float>(at.row);
+  g_.state.H = static_cast<float>(at.column);
   backend_.Reset();
+}
+
+MoveResult Probe::Move(int room, const Flags& flags, Spot from, Dir dir,
+                       std::span<const Mark> marks) {
+  Stand(room, flags, from, marks);
   backend_.Push(common::KeyEvent::Char(static_cast<std::uint8_t>(MoveKey(dir))));
   const Field before = ReadField();
   MoveResult result = Run(Step::Main1000, from, before);
@@ -195,12 +199,7 @@ MoveResult Probe::Move(int room, const Flags& flags, Spot from, Dir dir,
 
 MoveResult Probe::Type(int room, const Flags& flags, Spot at, std::string_view line,
                        std::span<const Mark> marks) {
-  Draw(room, flags);
-  for (const Mark& mark : marks) Print(mark.at, std::string(1, static_cast<char>(mark.ch)));
-  g_.state.DEMON = 0;
-  g_.state.L = static_cast<float>(at.row);
-  g_.state.H = static_cast<float>(at.column);
-  backend_.Reset();
+  Stand(room, flags, at, marks);
   for (char c : line) backend_.Push(common::KeyEvent::Char(static_cast<std::uint8_t>(c)));
   backend_.Push(common::KeyEvent::Char(13));
   const Field before = ReadField();

@@ -132,6 +132,8 @@ class Probe {
   void Reset(int room, const Flags& flags);
   Field ReadField();
   void Print(Spot at, std::string_view text);
+  // The room drawn with these marks, the figure at `at`, no demon, no keys waiting.
+  void Stand(int room, const Flags& flags, Spot at, std::span<const Mark> marks);
   MoveResult Run(game::Step step, Spot from, const Field& before);
 
   ProbeBackend backend_;
