@@ -303,7 +303,7 @@ void Console::RunProgram(const std::string& name) {
   CloseAllFiles();
   if (!folder_.Exists(name)) {
     RuntimeError("File not found: " + name);
-    EndProgram();
+    return;
   }
   PresentIfChanged();
   throw ProgramExit{ProgramExit::Kind::kRun, name, 0};

@@ -76,8 +76,9 @@ class Console {
   void DeleteFile(const std::string& name);
   const ProgramFolder& folder() const { return folder_; }
 
-  // Starts the named program file of the folder and ends this one.
-  [[noreturn]] void RunProgram(const std::string& name);
+  // Starts the named program file of the folder and ends this one. Returns only when the file
+  // can't be started and the windowed runtime's player chose to go on with the next step.
+  void RunProgram(const std::string& name);
   // Closes the files and ends (the windowed runtime first shows its end prompt).
   [[noreturn]] void EndProgram();
   // The platform's run-time error report. Returns only when the windowed runtime's player

@@ -288,6 +288,8 @@ TEST(Files, WindowedRuntimeGoesOnWithNeutralValues) {
   EXPECT_EQ(c.ReadNumberField(), 0);
   c.Locate(0, 0);
   EXPECT_EQ(c.ScreenCharAt(99, 1), 0);
+  // A program file that can't be started: the caller goes on with its next step.
+  c.RunProgram("NONE.TRF");
 }
 
 TEST(Exist, FourCases) {
