@@ -19,11 +19,13 @@
 #include <vector>
 
 #include "common/cp437.hpp"
+#include "tests/terminal/probe_log.hpp"
 
 namespace {
 
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
+using probe_test::Poll;
 
 struct Result {
   int status = -1;
@@ -58,15 +60,6 @@ std::vector<std::string> SplitLines(const std::string& text) {
   std::istringstream in(text);
   for (std::string line; std::getline(in, line);) lines.push_back(line);
   return lines;
-}
-
-bool Poll(const std::function<bool()>& done, std::chrono::milliseconds limit = 5000ms) {
-  const auto end = Clock::now() + limit;
-  while (Clock::now() < end) {
-    if (done()) return true;
-    std::this_thread::sleep_for(10ms);
-  }
-  return done();
 }
 
 std::u32string Decode(const std::string& utf8) {
@@ -146,12 +139,13 @@ bool HaveTmux() {
 // A tmux server of its own with one pane, in which a shell notes the terminal's modes, runs the
 // probe, then notes its exit status and the modes again and stays, so that the terminal's state
 // can be read.
-class ProbePane {
+class ProbePane : public probe_test::ProbeLog {
  public:
   explicit ProbePane(const std::string& term, int rows = 25,
                      const std::string& locale = "C.UTF-8") {
     char name[] = "/tmp/kestro-tmux-XXXXXX";
     dir_ = ::mkdtemp(name);
+    SetLogPath(dir_ / "log");
     std::ofstream(dir_ / "tmux.conf") << "set -g default-terminal " << term << "\n";
     const std::string d = dir_.string();
     const std::string shell = "trap : INT; stty -g >" + d +
@@ -188,35 +182,6 @@ class ProbePane {
     return false;
   }
 
-  std::vector<std::string> Log() const { return SplitLines(ReadFile(dir_ / "log")); }
-  // Lines of the log that are `line` or start with it and a blank.
-  int Count(const std::string& line) const {
-    int n = 0;
-    for (const auto& l : Log()) n += l == line || l.rfind(line + " ", 0) == 0;
-    return n;
-  }
-  bool WaitForLog(const std::string& line, int count = 1) const {
-    return Poll([&] { return Count(line) >= count; });
-  }
-  // The next line of the log that starts with "key ", after those already taken.
-  std::optional<std::string> NextKey(std::chrono::milliseconds limit = 5000ms) {
-    std::optional<std::string> key;
-    Poll(
-        [&] {
-          int seen = 0;
-          for (const auto& l : Log()) {
-            if (l.rfind("key ", 0) != 0) continue;
-            if (seen++ == keys_taken_) {
-              key = l;
-              return true;
-            }
-          }
-          return false;
-        },
-        limit);
-    if (key) ++keys_taken_;
-    return key;
-  }
   pid_t ProbePid() const {
     pid_t pid = 0;
     for (const auto& l : Log()) {
@@ -236,7 +201,6 @@ class ProbePane {
  private:
   static constexpr const char* kLsan = "suppressions=" LSAN_SUPPRESSIONS;
   std::filesystem::path dir_;
-  int keys_taken_ = 0;
 };
 
 #define SKIP_WITHOUT_TMUX() \

@@ -31,11 +31,13 @@
 #include <vector>
 
 #include "common/cp437.hpp"
+#include "tests/terminal/probe_log.hpp"
 
 namespace {
 
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
+using probe_test::Poll;
 
 struct Rgb {
   int r = 0, g = 0, b = 0;
@@ -66,15 +68,6 @@ std::string Output(const std::string& command, int* status = nullptr) {
   const int s = ::pclose(pipe);
   if (status) *status = WIFEXITED(s) ? WEXITSTATUS(s) : -1;
   return out;
-}
-
-bool Poll(const std::function<bool()>& done, std::chrono::milliseconds limit = 5000ms) {
-  const auto end = Clock::now() + limit;
-  while (Clock::now() < end) {
-    if (done()) return true;
-    std::this_thread::sleep_for(10ms);
-  }
-  return done();
 }
 
 bool Have(const char* program) {
@@ -151,11 +144,12 @@ class Xvfb {
 };
 
 // The probe in its window, with a connection of the test's own to the same server.
-class ProbeWindow {
+class ProbeWindow : public probe_test::ProbeLog {
  public:
   explicit ProbeWindow(const Xvfb& x) : display_name_(x.display()) {
     char name[] = "/tmp/kestro-window-XXXXXX";
     dir_ = ::mkdtemp(name);
+    SetLogPath(dir_ / "log");
     display_ = XOpenDisplay(display_name_.c_str());
     // A window that goes away between a look-up and its use is no reason to end the tests.
     XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
@@ -195,38 +189,6 @@ class ProbeWindow {
   }
   Window window() const { return window_; }
   Display* display() const { return display_; }
-
-  std::vector<std::string> Log() const {
-    std::ifstream in(dir_ / "log");
-    std::vector<std::string> lines;
-    for (std::string l; std::getline(in, l);) lines.push_back(l);
-    return lines;
-  }
-  int Count(const std::string& line) const {
-    int n = 0;
-    for (const auto& l : Log()) n += l == line || l.rfind(line + " ", 0) == 0;
-    return n;
-  }
-  bool WaitForLog(const std::string& line, int count = 1) const {
-    return Poll([&] { return Count(line) >= count; });
-  }
-  std::optional<std::string> NextKey(std::chrono::milliseconds limit = 5000ms) {
-    std::optional<std::string> key;
-    Poll(
-        [&] {
-          int seen = 0;
-          for (const auto& l : Log()) {
-            if (l.rfind("key ", 0) == 0 && seen++ == keys_taken_) {
-              key = l;
-              return true;
-            }
-          }
-          return false;
-        },
-        limit);
-    if (key) ++keys_taken_;
-    return key;
-  }
 
   // xdotool's key names, pressed in the window, or the named one.
   void Keys(const std::string& keys, Window to = 0) const {
@@ -314,7 +276,6 @@ class ProbeWindow {
   pid_t pid_ = -1;
   std::optional<int> status_;
   Window window_ = 0;
-  int keys_taken_ = 0;
 };
 
 #define SKIP_WITHOUT_XVFB()                                                                  \
