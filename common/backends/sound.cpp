@@ -6,6 +6,7 @@
 #include <cmath>
 #include <thread>
 
+#include "common/backends/quiet_stderr.hpp"
 #include "common/console.hpp"
 
 namespace common {
@@ -36,6 +37,8 @@ double Sound::PitFrequency(double hz) {
 
 void Sound::Wake() {
   if (device_ != 0 || given_up_) return;
+  // Where there is no sound device the drivers tried on the way say so on standard error.
+  const QuietStderr quiet;
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
     given_up_ = true;
     return;

@@ -7,12 +7,15 @@
 #include <algorithm>
 #include <array>
 #include <chrono>
+#include <cstdlib>
 #include <deque>
 #include <stdexcept>
+#include <string_view>
 #include <thread>
 #include <vector>
 
 #include "common/backends/font.hpp"
+#include "common/backends/quiet_stderr.hpp"
 #include "common/backends/real_time.hpp"
 #include "common/backends/shown_cells.hpp"
 #include "common/backends/sound.hpp"
@@ -95,6 +98,30 @@ std::optional<KeyEvent> MapKeyDown(const SDL_Keysym& key) {
     return KeyEvent::Char(static_cast<std::uint8_t>(key.sym - SDLK_a + 1));
   }
   return std::nullopt;
+}
+
+// SDL's video drivers that open no window anywhere: SDL falls back on the first when it finds
+// no display, and a program there would wait for keys that nobody can give.
+constexpr std::string_view kDriversWithoutWindow[] = {"offscreen", "dummy", "evdev"};
+
+bool ShowsNoWindow(std::string_view driver) {
+  return std::find(std::begin(kDriversWithoutWindow), std::end(kDriversWithoutWindow), driver) !=
+         std::end(kDriversWithoutWindow);
+}
+
+// "NAME=value" or "NAME not set".
+std::string Setting(const char* name) {
+  const char* value = std::getenv(name);
+  return std::string(name) + (value ? std::string("=") + value : " not set");
+}
+
+std::string NoDisplayMessage() {
+  std::string settings = Setting("DISPLAY") + ", " + Setting("WAYLAND_DISPLAY");
+  if (std::getenv("SDL_VIDEODRIVER")) settings += ", " + Setting("SDL_VIDEODRIVER");
+  return "This program shows its screen in a window and needs a display for it, but found none (" +
+         settings +
+         ").\nStart it in a desktop session, or play the terminal flavour in a terminal: "
+         "MERIVALT.TRF of the play folder play/terminal.";
 }
 
 }  // namespace
@@ -295,10 +322,18 @@ void WindowBackend::State::Destroy() {
 
 WindowBackend::WindowBackend() : state_(std::make_unique<State>()) {
   State& s = *state_;
-  if (SDL_Init(SDL_INIT_VIDEO) != 0) {
-    throw std::runtime_error(std::string("Cannot open a window: ") + SDL_GetError());
+  {
+    // The drivers that find no display of theirs say so on standard error.
+    const QuietStderr quiet;
+    if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+      throw std::runtime_error(std::string("Cannot open a window: ") + SDL_GetError());
+    }
   }
   s.active = true;
+  if (ShowsNoWindow(SDL_GetCurrentVideoDriver())) {
+    Shutdown();
+    throw std::runtime_error(NoDisplayMessage());
+  }
   // The canvas goes to the window as it is: no GPU texture, which software OpenGL (a virtual
   // X server's) makes costly, with threads of its own.
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");

@@ -2,6 +2,7 @@
 # The window play folder for real, under Xvfb: the manager's window, registering and choosing a
 # slot starts the game in a 640x400 window titled "Untitled" showing the status screen, a key
 # moves the figure, Esc Enter ends it with "Press any key to continue", and a key closes it.
+# Without a display the manager refuses at once.
 # Usage: window_play.sh PLAY_FOLDER
 set -u
 for tool in Xvfb xdotool import convert; do
@@ -19,6 +20,13 @@ trap cleanup EXIT
 cp -a "$src/." "$work/"
 for f in GAMEA GAMEB GAMEC; do printf '""\r\n' > "$work/$f.SVN"; printf '""\r\n' > "$work/$f.SAV"; done
 rm -f "$work/AKTIV.GME"
+
+# Without a display the manager says what it needs and ends at once.
+(cd / && env -u DISPLAY -u WAYLAND_DISPLAY -u XDG_RUNTIME_DIR timeout 10 "$work/MERIVALT.TRF" \
+  2>"$work/refusal" </dev/null); status=$?
+[ "$status" -eq 1 ] || { echo "FAIL: without a display: exit status $status"; exit 1; }
+grep -q "needs a display" "$work/refusal" && ! grep -q "XDG_RUNTIME_DIR" "$work/refusal" ||
+  { echo "FAIL: without a display: $(cat "$work/refusal")"; exit 1; }
 
 Xvfb "$display" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
 xvfb_pid=$!

@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -133,6 +134,30 @@ TEST(Sound, TonesAreSquareWavesWithoutGapsOrClicks) {
     longest = std::max(longest, low_run);
   }
   EXPECT_LE(longest, 1) << "a gap or a dip";
+}
+
+// Where there is no sound device, the drivers that SDL tries on the first tone report their
+// failures on standard error, which a terminal program's player sees; the tone leaves it alone.
+TEST(Sound, KeepsTheDriversComplaintsOffStandardError) {
+  char name[] = "/tmp/kestro-stderr-XXXXXX";
+  const int file = ::mkstemp(name);
+  const int saved = ::dup(STDERR_FILENO);
+  ::dup2(file, STDERR_FILENO);
+  ::unsetenv("SDL_AUDIODRIVER");
+  {
+    Sound sound;
+    sound.Play(440, kTick);
+    std::fputs("before the end\n", stderr);
+    sound.Close();
+  }
+  std::fputs("after the end\n", stderr);
+  ::dup2(saved, STDERR_FILENO);
+  ::close(saved);
+  ::close(file);
+  std::ifstream in(name);
+  const std::string written(std::istreambuf_iterator<char>(in), {});
+  std::filesystem::remove(name);
+  EXPECT_EQ(written, "before the end\nafter the end\n");
 }
 
 }  // namespace

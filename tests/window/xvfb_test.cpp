@@ -143,10 +143,15 @@ class Xvfb {
   std::string display_;
 };
 
+// Variables set for the probe, or unset where the value is null, over what it gets anyway.
+using Environment = std::vector<std::pair<const char*, const char*>>;
+
 // The probe in its window, with a connection of the test's own to the same server.
 class ProbeWindow : public probe_test::ProbeLog {
  public:
-  explicit ProbeWindow(const Xvfb& x) : display_name_(x.display()) {
+  explicit ProbeWindow(const Xvfb& x, const Environment& environment = {},
+                       const std::string& program = PROBE)
+      : display_name_(x.display()) {
     char name[] = "/tmp/kestro-window-XXXXXX";
     dir_ = ::mkdtemp(name);
     SetLogPath(dir_ / "log");
@@ -160,23 +165,33 @@ class ProbeWindow : public probe_test::ProbeLog {
       ::setenv("KESTRO_PROBE_LOG", (dir_ / "log").c_str(), 1);
       ::setenv("SDL_AUDIODRIVER", "dummy", 1);
       ::setenv("LSAN_OPTIONS", "suppressions=" LSAN_SUPPRESSIONS, 1);
+      for (const auto& [name, value] : environment) {
+        if (value) {
+          ::setenv(name, value, 1);
+        } else {
+          ::unsetenv(name);
+        }
+      }
       const int err = ::open((dir_ / "stderr").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
       ::dup2(err, 2);
-      ::execl(PROBE, PROBE, static_cast<char*>(nullptr));
+      ::execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
       ::_exit(127);
     }
   }
   ~ProbeWindow() {
-    if (::testing::Test::HasFailure()) {
-      std::ifstream err(dir_ / "stderr");
-      std::cerr << "The probe's standard error:\n" << err.rdbuf() << "\n";
-    }
+    if (::testing::Test::HasFailure())
+      std::cerr << "The probe's standard error:\n" << Stderr() << "\n";
     if (pid_ > 0 && !status_) {
       ::kill(pid_, SIGKILL);
       ::waitpid(pid_, nullptr, 0);
     }
     if (display_) XCloseDisplay(display_);
     std::filesystem::remove_all(dir_);
+  }
+
+  std::string Stderr() const {
+    std::ifstream err(dir_ / "stderr");
+    return std::string(std::istreambuf_iterator<char>(err), {});
   }
 
   // Waits for the window and the probe's first screen.
@@ -504,6 +519,72 @@ TEST(WindowBackend, ScalesByWholeStepsWithBlackBorders) {
       return last.empty();
     });
     EXPECT_TRUE(shown) << k.width << "x" << k.height << ": " << last;
+  }
+}
+
+// Without a display SDL falls back on a driver that shows nothing: the program says what it
+// needs and ends at once, rather than wait for keys that nobody can give, and the drivers' own
+// complaints stay off the terminal.
+TEST(WindowBackend, RefusesAtOnceWithoutADisplay) {
+  SKIP_WITHOUT_XVFB();
+  int number = 4000;
+  while (std::filesystem::exists("/tmp/.X11-unix/X" + std::to_string(number))) ++number;
+  const std::string no_server = ":" + std::to_string(number);
+  struct Case {
+    const char* what;
+    Environment environment;
+  };
+  const Case cases[] = {
+      {"nothing set",
+       {{"DISPLAY", nullptr}, {"WAYLAND_DISPLAY", nullptr}, {"XDG_RUNTIME_DIR", nullptr}}},
+      {"a display without a server",
+       {{"DISPLAY", no_server.c_str()}, {"WAYLAND_DISPLAY", nullptr}}},
+      {"a driver without a window asked for", {{"SDL_VIDEODRIVER", "offscreen"}}},
+  };
+  for (const Case& k : cases) {
+    ProbeWindow probe(xvfb, k.environment);
+    EXPECT_EQ(probe.ExitStatus(3000ms), 1) << k.what;
+    EXPECT_EQ(probe.Count("ready"), 0) << k.what;
+    const std::string err = probe.Stderr();
+    EXPECT_NE(err.find("needs a display"), std::string::npos) << k.what << ": " << err;
+    EXPECT_NE(err.find("the terminal flavour"), std::string::npos) << k.what << ": " << err;
+    EXPECT_EQ(err.find("XDG_RUNTIME_DIR"), std::string::npos) << k.what << ": " << err;
+  }
+}
+
+// A driver that the player names and that shows a window is the one used.
+TEST(WindowBackend, OpensTheWindowWithTheDriverAskedFor) {
+  SKIP_WITHOUT_XVFB();
+  ProbeWindow probe(xvfb, {{"SDL_VIDEODRIVER", "x11"}});
+  ASSERT_TRUE(probe.Ready());
+  probe.Close();
+  EXPECT_EQ(probe.ExitStatus(), 0);
+}
+
+// Where there is no sound device, the audio drivers that SDL tries on the first tone report
+// their failures on standard error; none of that reaches it, while the program's own messages
+// still do: here a hand-over to a program file that can't be executed.
+TEST(WindowBackend, KeepsTheLibrariesComplaintsOffStandardError) {
+  SKIP_WITHOUT_XVFB();
+  char name[] = "/tmp/kestro-copy-XXXXXX";
+  const struct Folder {
+    std::filesystem::path path;
+    ~Folder() { std::filesystem::remove_all(path); }
+  } folder{::mkdtemp(name)};
+  const std::filesystem::path copy = folder.path / "PROBE.TRF";
+  std::filesystem::copy_file(PROBE, copy);
+  ProbeWindow probe(xvfb, {{"SDL_AUDIODRIVER", nullptr}, {"XDG_RUNTIME_DIR", nullptr}},
+                    copy.string());
+  ASSERT_TRUE(probe.Ready());
+  probe.Keys("t");
+  ASSERT_TRUE(probe.WaitForLog("tones"));
+  std::filesystem::permissions(copy, std::filesystem::perms::owner_read);
+  probe.Keys("n");
+  EXPECT_EQ(probe.ExitStatus(), 1);
+  const std::string err = probe.Stderr();
+  EXPECT_NE(err.find("Cannot start PROBE.TRF"), std::string::npos) << err;
+  for (const char* noise : {"ALSA", "XDG_RUNTIME_DIR"}) {
+    EXPECT_EQ(err.find(noise), std::string::npos) << err;
   }
 }
 
