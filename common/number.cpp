@@ -92,4 +92,12 @@ ParsedNumber ParseNumberPrefix(std::string_view text) {
   return result;
 }
 
+int IntegerArgument(float value) {
+  constexpr float kLow = -32768;
+  constexpr float kHigh = 32767;
+  if (value >= kHigh) return static_cast<int>(kHigh);
+  if (value > kLow) return static_cast<int>(value);
+  return static_cast<int>(kLow);
+}
+
 }  // namespace common

@@ -24,4 +24,10 @@ struct ParsedNumber {
 };
 ParsedNumber ParseNumberPrefix(std::string_view text);
 
+// A number handed to a console service that takes an integer (a row, a column, a colour): its
+// whole part. Beyond the platform's 16-bit integers, and for NaN, the nearest end of that range
+// instead, which every such service refuses like any other value out of its range; converting
+// such a number directly would be undefined.
+int IntegerArgument(float value);
+
 }  // namespace common

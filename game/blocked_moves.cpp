@@ -4,6 +4,7 @@
 #include <iterator>
 #include <string>
 
+#include "common/number.hpp"
 #include "game/pickups.hpp"
 
 namespace game {
@@ -89,8 +90,8 @@ constexpr StepBack kStepBacks[] = {{"8", 1, 0}, {"2", -1, 0}, {"4", 0, 1}, {"6",
 
 void DrawFigure(Game& g) {
   common::Console& c = g.console;
-  c.SetColour(static_cast<int>(g.state.MAN), 0);
-  c.Locate(static_cast<int>(g.state.L), static_cast<int>(g.state.H));
+  c.SetColour(common::IntegerArgument(g.state.MAN), 0);
+  c.Locate(common::IntegerArgument(g.state.L), common::IntegerArgument(g.state.H));
   c.PrintText("\x05", true);
   c.SetColour(7, 0);
 }

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "common/number.hpp"
 #include "game/pickups.hpp"
 #include "game/play_loop.hpp"
 
@@ -85,8 +86,8 @@ Step EnterLabyrinth(Game& g) {
 Step LabyrinthStep(Game& g) {
   common::Console& c = g.console;
   GameState& s = g.state;
-  c.SetColour(static_cast<int>(s.MAN), 0);
-  At(c, static_cast<int>(s.L), static_cast<int>(s.H), "\x05");
+  c.SetColour(common::IntegerArgument(s.MAN), 0);
+  At(c, common::IntegerArgument(s.L), common::IntegerArgument(s.H), "\x05");
   c.SetColour(7, 0);
   s.X = c.PollKey();
   if (s.X.size() == 2 && s.X[0] == '\0') {
@@ -98,14 +99,14 @@ Step LabyrinthStep(Game& g) {
     if (s.X == m.key) move = &m;
   }
   if (!move) return Step::LabyrinthStep;
-  At(c, static_cast<int>(s.L), static_cast<int>(s.H), " ");
+  At(c, common::IntegerArgument(s.L), common::IntegerArgument(s.H), " ");
   s.*move->coordinate += move->by;
-  if (c.ScreenCharAt(static_cast<int>(s.L), static_cast<int>(s.H)) == kWall) {
+  if (c.ScreenCharAt(common::IntegerArgument(s.L), common::IntegerArgument(s.H)) == kWall) {
     s.*move->coordinate -= move->by;
     c.PlayTone(37, 1);
   }
   // Label 5095: a block sends the player on before an exit is looked at.
-  if (c.ScreenCharAt(static_cast<int>(s.L), static_cast<int>(s.H)) == kBlock) {
+  if (c.ScreenCharAt(common::IntegerArgument(s.L), common::IntegerArgument(s.H)) == kBlock) {
     c.PlayTone(100, 1);
     return Step::LabyrinthTeleport;
   }

@@ -2,6 +2,7 @@
 
 #include <iterator>
 
+#include "common/number.hpp"
 #include "game/start_up.hpp"
 
 namespace game {
@@ -162,10 +163,10 @@ Step StepOnMine(Game& g) {
   common::Console& c = g.console;
   GameState& s = g.state;
   c.SetColour(0, 0);
-  c.Locate(static_cast<int>(s.L), static_cast<int>(s.H));
+  c.Locate(common::IntegerArgument(s.L), common::IntegerArgument(s.H));
   c.PrintText("\xAC", true);
   c.PlayTone(37, 1);
-  c.SetColour(static_cast<int>(s.MAN), 0);
+  c.SetColour(common::IntegerArgument(s.MAN), 0);
   s.L = 11;
   s.H = 11;
   c.Locate(11, 11);
@@ -224,7 +225,8 @@ void PrintCounterLine(Game& g, int row, std::string_view label, float count) {
 
 Step CheckPickup(Game& g) {
   GameState& s = g.state;
-  s.SCRE = static_cast<float>(g.console.ScreenCharAt(static_cast<int>(s.L), static_cast<int>(s.H)));
+  s.SCRE = static_cast<float>(
+      g.console.ScreenCharAt(common::IntegerArgument(s.L), common::IntegerArgument(s.H)));
   for (const Pickup& p : kPickups) {
     if (p.take == Take::kSilverCoinRule) {
       if (s.SC > 6) s.R20DS = 1;
@@ -242,7 +244,7 @@ void PlayOkTune(Game& g) {
 void GainLife(Game& g) {
   GameState& s = g.state;
   s.LIVES += 1;
-  s.LIVE = HeartsRow(s.LIVES);
+  s.LIVE = HeartsRow(g);
   g.console.SetColour(12, 0);
   g.console.Locate(1, 46);
   g.console.PrintText(s.LIVE, true);
@@ -252,7 +254,7 @@ void GainLife(Game& g) {
 void LoseLife(Game& g) {
   GameState& s = g.state;
   s.LIVES -= 1;
-  s.LIVE = HeartsRow(s.LIVES);
+  s.LIVE = HeartsRow(g);
   g.console.SetColour(12, 0);
   g.console.Locate(1, 46);
   // The blank erases the heart that was last in the row.

@@ -2,6 +2,7 @@
 
 #include <string_view>
 
+#include "common/number.hpp"
 #include "game/demons.hpp"
 
 namespace game {
@@ -60,8 +61,8 @@ Step BlockerDispatch(Game& g) {
 Step MainLoop(Game& g, Step step) {
   common::Console& c = g.console;
   GameState& s = g.state;
-  const auto row = [&] { return static_cast<int>(s.L); };
-  const auto column = [&] { return static_cast<int>(s.H); };
+  const auto row = [&] { return common::IntegerArgument(s.L); };
+  const auto column = [&] { return common::IntegerArgument(s.H); };
   const auto blank_figure = [&] {
     c.Locate(row(), column());
     c.PrintText(" ", true);
@@ -76,7 +77,7 @@ Step MainLoop(Game& g, Step step) {
       s.LUCAMA = kLUCAMA;
       [[fallthrough]];
     case Step::Main1010:
-      c.SetColour(static_cast<int>(s.MAN), 0);
+      c.SetColour(common::IntegerArgument(s.MAN), 0);
       c.Locate(row(), column());
       c.PrintText("\x05", true);
       c.SetColour(7, 0);

@@ -23,7 +23,13 @@ void SaveGame(Game& g) {
 }
 
 void ReadSavedFields(Game& g) {
-  for (auto field : kSavedFields) g.state.*field = g.console.ReadNumberField();
+  // One input statement: a file that ends early is reported once, at the first missing field,
+  // which reads as 0 when the windowed runtime goes on; the fields after it keep their values.
+  for (auto field : kSavedFields) {
+    const bool past_end = g.console.FileAtEnd();
+    g.state.*field = g.console.ReadNumberField();
+    if (past_end) break;
+  }
 }
 
 }  // namespace game

@@ -36,7 +36,8 @@ std::string SavedGameFile(const GameState& s);
 // Label 5060: writes the marker and the 64 numbers to the slot's file. Prints nothing.
 void SaveGame(Game& g);
 
-// Label 80: reads the 64 numbers from the open file 1 into their variables.
+// Label 80: reads the 64 numbers from the open file 1 into their variables, up to the end of
+// the file.
 void ReadSavedFields(Game& g);
 
 }  // namespace game

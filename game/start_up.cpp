@@ -56,9 +56,18 @@ std::string Repeat(int count, char c) {
 
 }  // namespace
 
-std::string HeartsRow(float lives) {
+std::string HeartsRow(Game& g) {
+  // The platform's texts hold at most 32767 characters. The count is an int: a 32-bit number
+  // counting from 1 stops growing at 2^24.
+  constexpr int kLongestText = 32767;
+  const float lives = g.state.LIVES;
+  if (lives >= kLongestText + 1) {
+    g.console.RuntimeError("Out of string space");
+    // Gone on with: the row as far as it could be built.
+    return Repeat(kLongestText, '\x03');
+  }
   std::string row;
-  for (float t = 1; t <= lives; ++t) row.push_back('\x03');
+  for (int t = 1; static_cast<float>(t) <= lives; ++t) row.push_back('\x03');
   return row;
 }
 
@@ -77,7 +86,7 @@ void DrawStatusScreen(Game& g) {
   }
   At(g, 1, 40, "LIVES ");
   At(g, 3, 40, "Your Treasures:");
-  s.LIVE = HeartsRow(s.LIVES);
+  s.LIVE = HeartsRow(g);
   c.SetColour(12, 0);
   At(g, 1, 46, s.LIVE);
   c.SetColour(7, 0);

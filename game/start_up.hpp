@@ -11,7 +11,8 @@ Step StartGame(Game& g);
 // Labels 100 to 390: the fixed status screen.
 void DrawStatusScreen(Game& g);
 
-// "LIVES " is followed by this row of hearts, one character 3 per life.
-std::string HeartsRow(float lives);
+// "LIVES " is followed by this row of hearts, one character 3 for each of 1 to LIVES. A row
+// longer than the platform's longest text goes to the run-time error report.
+std::string HeartsRow(Game& g);
 
 }  // namespace game

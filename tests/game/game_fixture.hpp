@@ -233,6 +233,9 @@ struct RunOptions {
   game::BuildKind build = game::BuildKind::kText;
   std::string time = "12:00:00";
   std::int64_t idle_ms = 200;
+  // The windowed runtime's player answers every run-time error report with "go on" (RunWatched
+  // only: RunGame's report always ends the program).
+  bool go_on = false;
 };
 
 // The key script in the runner's syntax ("text", UP, ESC, F1, WAIT:ms, SNAP).
@@ -274,6 +277,7 @@ inline RunResult ParseRunOutput(const std::string& out) {
 // The run ends with the program, or when the script is spent and the game waits for a key
 // or has polled idle_ms of virtual time.
 inline RunResult RunGame(const Folder& folder, std::string_view keys, RunOptions options = {}) {
+  EXPECT_FALSE(options.go_on) << "RunWatched goes on after a run-time error, RunGame never";
   folder.WriteOut();
   auto script = Script(keys);
   common::HeadlessRunOptions run;

@@ -54,6 +54,7 @@ const AnswerCase kAnswerCases[] = {
     {BuildKind::kWindow, kPower, "\"0\" ENTER \"11\" ENTER \"4\" ENTER", 9, 4, 2},
     {BuildKind::kText, kPower, "\"1\" ENTER", 12, 2, 0},
     {BuildKind::kText, kPower, "\"-3\" ENTER \"10\" ENTER", 3, 2, 1},
+    {BuildKind::kWindow, kPower, "\"1E30\" ENTER \"-3E9\" ENTER \"5\" ENTER", 8, 4, 2},
     {BuildKind::kWindow, kSpeed, "\"1\" ENTER", 5, 21, 0},
     {BuildKind::kWindow, kSpeed, "\"20\" ENTER", 5, 2, 0},
     {BuildKind::kWindow, kSpeed, "\"1.5\" ENTER", 5, 20.5f, 0},
@@ -62,6 +63,7 @@ const AnswerCase kAnswerCases[] = {
     {BuildKind::kText, kSpeed, "\"20\" ENTER", 5, 1, 0},
     {BuildKind::kText, kSpeed, "\"1.5\" ENTER", 5, 19.5f, 0},
     {BuildKind::kText, kSpeed, "\"21\" ENTER \"0\" ENTER \"5\" ENTER", 5, 16, 2},
+    {BuildKind::kText, kSpeed, "\"3E9\" ENTER \"-1E30\" ENTER \"5\" ENTER", 5, 16, 2},
 };
 
 TEST(Settings, PowerAndSpeedAskUntilAnAnswerIsInRange) {
@@ -126,8 +128,9 @@ TEST(Settings, ColourAnswers) {
     float RAUMCOL;
     bool accepted;
   };
-  const Case cases[] = {
-      {"1", 1, true}, {"30", 30, true}, {"0", 7, false}, {"31", 7, false}, {"12.5", 12.5f, true}};
+  const Case cases[] = {{"1", 1, true},    {"30", 30, true},      {"0", 7, false},
+                        {"31", 7, false},  {"12.5", 12.5f, true}, {"1E30", 7, false},
+                        {"-3E9", 7, false}};
   for (BuildKind build : {BuildKind::kWindow, BuildKind::kText}) {
     for (const Case& k : cases) {
       SCOPED_TRACE(testing::Message() << BuildName(build) << " colour " << k.answer);

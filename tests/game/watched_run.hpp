@@ -7,7 +7,8 @@
 //   run.saved.SC;                          // the slot's saved game after the run
 //
 // `tones` holds one entry per tone event, in order, so a test can tell whether a text was on
-// screen before or after its tone. `saved` reads back GAMEA.SAV (F1 ENTER writes it).
+// screen before or after its tone. `saved` reads back GAMEA.SAV (F1 ENTER writes it). With
+// `.go_on = true` the windowed build goes on after each run-time error report.
 
 #include <sstream>
 #include <string>
@@ -87,7 +88,13 @@ class WatchingBackend : public common::HeadlessBackend {
     shots_.push_back(screen_ ? FrameOf(*screen_) : game_test::Frame{});
     HeadlessBackend::Tone(hz, ticks);
   }
+  bool ReportError(const std::string& text, bool offer_continue) override {
+    HeadlessBackend::ReportError(text, offer_continue);
+    return go_on && offer_continue;
+  }
   std::vector<game_test::Frame>& shots() { return shots_; }
+
+  bool go_on = false;  // answers an offer to go on after a run-time error with yes
 
  private:
   const common::CharacterScreen* screen_ = nullptr;
@@ -118,6 +125,7 @@ inline WatchedRun RunWatched(const Folder& folder, std::string_view keys, RunOpt
   std::ostringstream out;
   WatchingBackend backend(std::move(script),
                           {*common::ParseClockTime(options.time), options.idle_ms}, out);
+  backend.go_on = options.go_on;
   common::Console console(backend, {folder.path(), program->windowed_runtime});
   try {
     program->main(console);
