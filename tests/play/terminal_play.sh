@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The terminal play folder for real, in tmux: the manager's menu, registering a name, choosing
-# the slot starts the game, a move, Esc Enter ends it, the terminal is restored and the files
-# are as expected.
+# the slot starts the game without the shell's screen showing between, a move by arrow and one
+# by keypad, Esc Enter ends it, the terminal is restored and the files are as expected.
 # Usage: terminal_play.sh PLAY_FOLDER
 set -u
 command -v tmux >/dev/null || { echo "tmux missing"; exit 77; }
@@ -28,7 +28,7 @@ row() { tm capture-pane -p -t play | sed -n "${1}p"; }
 # The pane's shell records the exit status and the terminal modes after the manager chain ends.
 # It starts the manager once everything written to the terminal goes to a file too.
 tm new-session -d -s play -x 80 -y 25 \
-  "cd /; while [ ! -e '$work/go' ]; do sleep 0.05; done; TERM=xterm-256color '$work/MERIVALT.TRF'; echo \"EXIT=\$?\" > '$work/exit'; stty -a > '$work/stty'; sleep 60"
+  "cd /; while [ ! -e '$work/go' ]; do sleep 0.05; done; TERM=tmux-256color '$work/MERIVALT.TRF'; echo \"EXIT=\$?\" > '$work/exit'; stty -a > '$work/stty'; sleep 60"
 tm pipe-pane -t play "cat >> '$work/out'"
 touch "$work/go"
 wait_for "REGISTER YOUR NAME"
@@ -48,6 +48,11 @@ start=$(row 13)
 tm send-keys -t play Up
 for _ in $(seq 50); do r=$(row 12); [ "${r:12:1}" = "♣" ] && break; sleep 0.1; done
 [ "${r:12:1}" = "♣" ] || fail "the figure did not move up"
+# The keypad's 2, in its application mode (which tmux's own terminfo entry does not describe),
+# moves it back down.
+tm send-keys -t play KP2
+for _ in $(seq 50); do r=$(row 13); [ "${r:12:1}" = "♣" ] && break; sleep 0.1; done
+[ "${r:12:1}" = "♣" ] || fail "the figure did not move down with the keypad's 2"
 tm send-keys -t play Escape
 wait_for "QUIT"
 tm send-keys -t play Enter
