@@ -45,7 +45,10 @@ class Backend {
   // Reports a run-time error. Returns true when the player chose to go on with the next step
   // (only offered when offer_continue is set).
   virtual bool ReportError(const std::string& text, bool offer_continue) = 0;
-  // Leaves the platform in a clean state before the process ends or execs another program.
+  // Makes way for the next program, which the process execs next; Shutdown follows when that
+  // program can't be started.
+  virtual void HandOver() = 0;
+  // Leaves the platform in a clean state before the process ends.
   virtual void Shutdown() = 0;
 };
 

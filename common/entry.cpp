@@ -29,14 +29,19 @@ int RunMain(Backend& backend, const std::function<void(Console&)>& main, bool wi
   } catch (const ProgramExit& e) {
     exit = e;
   }
-  backend.Shutdown();
-  if (exit.kind != ProgramExit::Kind::kRun) return exit.status;
+  if (exit.kind != ProgramExit::Kind::kRun) {
+    backend.Shutdown();
+    return exit.status;
+  }
 
   const std::string path = (folder / exit.program).string();
   std::string arg0 = exit.program;
   char* args[] = {arg0.data(), nullptr};
+  backend.HandOver();
   ::execv(path.c_str(), args);
-  std::cerr << "Cannot start " << exit.program << ": " << std::strerror(errno) << "\n";
+  const int error = errno;
+  backend.Shutdown();
+  std::cerr << "Cannot start " << exit.program << ": " << std::strerror(error) << "\n";
   return 1;
 }
 

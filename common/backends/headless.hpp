@@ -45,6 +45,7 @@ class HeadlessBackend : public Backend {
   // The virtual clock runs on past midnight; the time of day starts again at 0.
   std::int64_t NowMicros() override { return now_ % (24LL * 3600 * 1'000'000); }
   bool ReportError(const std::string& text, bool offer_continue) override;
+  void HandOver() override {}
   void Shutdown() override {}
 
   // Writes one event line ("end", "run KESTRO.TRF" ...).

@@ -15,7 +15,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <map>
 #include <stdexcept>
 #include <thread>
 
@@ -28,6 +27,7 @@
 #define NCURSES_NOMACROS
 #define NCURSES_WIDECHAR 1
 #include <curses.h>
+#include <term.h>
 
 namespace common {
 namespace {
@@ -37,7 +37,9 @@ using SteadyClock = std::chrono::steady_clock;
 // ---- what a signal handler may do: write a reset prepared beforehand, put the tty modes back,
 // and let the signal end the process as it would have ----
 
-constexpr int kSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGABRT};
+// The player's and the system's requests to end, and a bug's faults.
+constexpr int kSignals[] = {SIGINT,  SIGTERM, SIGHUP, SIGQUIT, SIGABRT,
+                            SIGSEGV, SIGBUS,  SIGFPE, SIGILL};
 constexpr std::size_t kSignalCount = std::size(kSignals);
 struct sigaction g_before[kSignalCount];
 bool g_handled[kSignalCount];
@@ -46,17 +48,22 @@ volatile std::size_t g_reset_length = 0;
 termios g_tty_modes;
 volatile sig_atomic_t g_restore = 0;
 
+void WriteReset() {
+  const ssize_t written = ::write(STDOUT_FILENO, g_reset, g_reset_length);
+  (void)written;
+}
+
 extern "C" void RestoreAndReraise(int sig) {
   if (g_restore) {
-    const ssize_t written = ::write(STDOUT_FILENO, g_reset, g_reset_length);
-    (void)written;
+    WriteReset();
     ::tcsetattr(STDIN_FILENO, TCSANOW, &g_tty_modes);
     g_restore = 0;
   }
   for (std::size_t i = 0; i < kSignalCount; ++i) {
     if (kSignals[i] == sig) ::sigaction(sig, &g_before[i], nullptr);
   }
-  // Blocked while this handler runs: it arrives, with the old disposition, when it returns.
+  // Blocked while this handler runs: it arrives, with the old disposition, when it returns, and a
+  // fault ends the process there before its instruction could run again.
   ::raise(sig);
 }
 
@@ -116,10 +123,10 @@ void RemoveSignalHandlers() {
 
 // ---- keys ----
 
-KeyEvent Scan(std::uint8_t s) {
+constexpr KeyEvent Scan(std::uint8_t s) {
   return KeyEvent::Scan(s);
 }
-KeyEvent Char(std::uint8_t c) {
+constexpr KeyEvent Char(std::uint8_t c) {
   return KeyEvent::Char(c);
 }
 
@@ -175,17 +182,21 @@ std::optional<KeyEvent> NamedKey(int code) {
   return std::nullopt;
 }
 
-// Keypad keys that terminfo knows only as extended capabilities.
-struct ExtendedKey {
-  const char* capability;
+// The keypad in its application mode, which smkx turns on: whatever the terminfo entry says
+// (most describe only some of these, tmux's and screen's none), these are its keys.
+struct KeypadKey {
+  const char* sequence;
   KeyEvent key;
 };
-constexpr ExtendedKey kExtendedKeys[] = {
-    {"ka2", KeyEvent::Scan(72)},    {"kc2", KeyEvent::Scan(80)},    {"kb1", KeyEvent::Scan(75)},
-    {"kb3", KeyEvent::Scan(77)},    {"kpZRO", KeyEvent::Scan(82)},  {"kpDOT", KeyEvent::Scan(83)},
-    {"kpADD", KeyEvent::Char('+')}, {"kpSUB", KeyEvent::Char('-')}, {"kpMUL", KeyEvent::Char('*')},
-    {"kpDIV", KeyEvent::Char('/')},
+constexpr KeypadKey kKeypadKeys[] = {
+    {"\033Op", Char('0')}, {"\033Oq", Char('1')}, {"\033Or", Char('2')}, {"\033Os", Char('3')},
+    {"\033Ot", Char('4')}, {"\033Ou", Char('5')}, {"\033Ov", Char('6')}, {"\033Ow", Char('7')},
+    {"\033Ox", Char('8')}, {"\033Oy", Char('9')}, {"\033OM", Char(13)},  {"\033Oj", Char('*')},
+    {"\033Ok", Char('+')}, {"\033Om", Char('-')}, {"\033On", Char('.')}, {"\033Oo", Char('/')},
+    {"\033OX", Char('=')}, {"\033OA", Scan(72)},  {"\033OB", Scan(80)},  {"\033OC", Scan(77)},
+    {"\033OD", Scan(75)},
 };
+constexpr int kKeypadKeyCount = static_cast<int>(std::size(kKeypadKeys));
 
 // ---- colours ----
 
@@ -201,13 +212,34 @@ short PairOf(int fg, int bg) {
   return static_cast<short>(1 + fg * 8 + bg);
 }
 
+// Whether curses can draw the screen on this kind of terminal at all. A window that is too small
+// is another matter: the player can make it larger.
+void CheckTerminalType() {
+  const char* term = std::getenv("TERM");
+  const std::string named = std::string("This terminal (TERM=") + (term ? term : "") + ")";
+  int found = 0;  // 1 for a printing terminal's entry, which setupterm refuses
+  bool addressable = false;
+  if (setupterm(nullptr, STDOUT_FILENO, &found) == OK) {
+    addressable = Capability("cup") != nullptr;
+    del_curterm(cur_term);
+  } else if (found != 1) {
+    throw std::runtime_error(named + " is not one the terminfo database knows.");
+  }
+  if (!addressable) {
+    throw std::runtime_error(named +
+                             " can't put the cursor where it is wanted, which the screen needs.\n"
+                             "Run the program in a terminal window or on the console.");
+  }
+}
+
 }  // namespace
 
 struct TerminalBackend::State {
   SCREEN* screen = nullptr;
   bool active = false;
+  bool handed_over = false;  // the screen left as it is for the next program
   Colours colours = Colours::kNone;
-  std::map<int, KeyEvent> extended_keys;
+  int keypad_codes = 0;  // the first of the codes that kKeypadKeys are read as
   ShownCells cells{};
   bool have_cells = false;
   bool any_blink = false;
@@ -229,6 +261,7 @@ struct TerminalBackend::State {
   std::optional<KeyEvent> MapKey(int result, wint_t ch) const;
   std::optional<KeyEvent> ReadKey(std::optional<SteadyClock::time_point> deadline);
   void WaitUntil(SteadyClock::time_point deadline);
+  void RestoreStderr();
 };
 
 void TerminalBackend::State::Setup() {
@@ -259,12 +292,17 @@ void TerminalBackend::State::Setup() {
       }
     }
   }
-  for (const auto& k : kExtendedKeys) {
-    const char* definition = Capability(k.capability);
-    if (!definition) continue;
-    const int code = key_defined(definition);
-    if (code > 0) extended_keys[code] = k.key;
-  }
+  // Codes of their own, past those that the terminfo entry gave its keys; a sequence that the
+  // entry names too is read as the table says.
+  auto taken = [](int from) {
+    for (int code = from; code < from + kKeypadKeyCount; ++code) {
+      if (has_key(code)) return true;
+    }
+    return false;
+  };
+  keypad_codes = KEY_MAX + 1;
+  while (taken(keypad_codes)) ++keypad_codes;
+  for (int i = 0; i < kKeypadKeyCount; ++i) define_key(kKeypadKeys[i].sequence, keypad_codes + i);
   wbkgdset(stdscr, ' ');
   werase(stdscr);
   int height = 0, width = 0;
@@ -348,7 +386,7 @@ void TerminalBackend::State::DrawBox() {
 void TerminalBackend::State::ShowSizeRequest() {
   int height = 0, width = 0;
   getmaxyx(stdscr, height, width);
-  const std::string lines[] = {
+  const std::string request[] = {
       "Please make the terminal larger:",
       std::to_string(kColumns) + " x " + std::to_string(kRows) + " needed, " +
           std::to_string(width) + " x " + std::to_string(height) + " now.",
@@ -356,9 +394,9 @@ void TerminalBackend::State::ShowSizeRequest() {
   werase(stdscr);
   const int top = std::max(0, height / 2 - 1);
   for (int i = 0; i < 2 && top + i < height; ++i) {
-    const int length = static_cast<int>(lines[i].size());
+    const int length = static_cast<int>(request[i].size());
     const int left = std::max(0, (width - length) / 2);
-    mvwaddnstr(stdscr, top + i, left, lines[i].c_str(), std::max(0, width - left));
+    mvwaddnstr(stdscr, top + i, left, request[i].c_str(), std::max(0, width - left));
   }
   wnoutrefresh(stdscr);
   doupdate();
@@ -381,10 +419,10 @@ void TerminalBackend::State::OnResize() {
 std::optional<KeyEvent> TerminalBackend::State::MapKey(int result, wint_t ch) const {
   if (result == KEY_CODE_YES) {
     const int code = static_cast<int>(ch);
-    if (auto key = NamedKey(code)) return key;
-    const auto it = extended_keys.find(code);
-    if (it != extended_keys.end()) return it->second;
-    return std::nullopt;
+    if (code >= keypad_codes && code < keypad_codes + kKeypadKeyCount) {
+      return kKeypadKeys[code - keypad_codes].key;
+    }
+    return NamedKey(code);
   }
   if (ch == 127 || ch == 8) return KeyEvent::Char(8);  // the terminal's Backspace is often DEL
   if (ch == 0) return std::nullopt;
@@ -457,6 +495,7 @@ TerminalBackend::TerminalBackend() : state_(std::make_unique<State>()) {
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   ::tcgetattr(STDIN_FILENO, &g_tty_modes);
   for (std::size_t i = 0; i < kSignalCount; ++i) ::sigaction(kSignals[i], nullptr, &g_before[i]);
+  CheckTerminalType();
   state_->screen = newterm(nullptr, stdout, stdin);
   if (!state_->screen) {
     const char* term = std::getenv("TERM");
@@ -541,8 +580,32 @@ bool TerminalBackend::ReportError(const std::string& text, bool /*offer_continue
   return false;
 }
 
+void TerminalBackend::HandOver() {
+  State& s = *state_;
+  if (!s.active) return;
+  s.active = false;
+  s.handed_over = true;
+  s.sound.Close();
+  SDL_Quit();
+  // Without endwin: the next program takes the screen over as it is, in the terminal's program
+  // mode and with the cursor hidden, so that the shell's screen does not show in between. Only
+  // the tty modes go back, for the next program's start or the shell after a failed one.
+  delscreen(s.screen);
+  s.screen = nullptr;
+  ::tcsetattr(STDIN_FILENO, TCSADRAIN, &g_tty_modes);
+  s.RestoreStderr();
+}
+
 void TerminalBackend::Shutdown() {
   State& s = *state_;
+  if (s.handed_over) {
+    // No program took the screen over: the rest of what endwin would have done.
+    s.handed_over = false;
+    std::fflush(stdout);
+    WriteReset();
+    RemoveSignalHandlers();
+    return;
+  }
   if (!s.active) return;
   s.active = false;
   s.sound.Close();
@@ -551,12 +614,15 @@ void TerminalBackend::Shutdown() {
   RemoveSignalHandlers();
   delscreen(s.screen);
   s.screen = nullptr;
-  if (s.saved_stderr >= 0) {
-    ::dup2(s.saved_stderr, STDERR_FILENO);
-    ::close(s.saved_stderr);
-    s.saved_stderr = -1;
-  }
+  s.RestoreStderr();
   if (!s.last_error.empty()) std::fprintf(stderr, "%s\n", Cp437ToUtf8(s.last_error).c_str());
+}
+
+void TerminalBackend::State::RestoreStderr() {
+  if (saved_stderr < 0) return;
+  ::dup2(saved_stderr, STDERR_FILENO);
+  ::close(saved_stderr);
+  saved_stderr = -1;
 }
 
 }  // namespace common

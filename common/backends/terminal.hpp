@@ -10,8 +10,9 @@ namespace common {
 
 // The character screen in a terminal, through ncursesw: code page 437 as its Unicode glyphs, the
 // sixteen colours (bold for the bright ones where the terminal has only eight), blinking drawn
-// by the backend itself, keys as terminfo names them. The terminal is put back on every way
-// out, signals included.
+// by the backend itself, keys as terminfo names them and the keypad's whatever it says. The
+// terminal is put back on every way out, signals included; a hand-over leaves it to the next
+// program as it is.
 class TerminalBackend : public Backend {
  public:
   // Throws std::runtime_error, with a message for the player, when the terminal can't be used.
@@ -27,6 +28,7 @@ class TerminalBackend : public Backend {
   void Sleep(std::int64_t micros) override;
   std::int64_t NowMicros() override;
   bool ReportError(const std::string& text, bool offer_continue) override;
+  void HandOver() override;
   void Shutdown() override;
 
  private:

@@ -26,6 +26,8 @@ class WindowBackend : public Backend {
   void Sleep(std::int64_t micros) override;
   std::int64_t NowMicros() override;
   bool ReportError(const std::string& text, bool offer_continue) override;
+  // The next program opens a window of its own.
+  void HandOver() override { Shutdown(); }
   void Shutdown() override;
 
  private:

@@ -127,7 +127,7 @@ TEST(RecordReader, RoundTripOfWrittenRecords) {
   for (int i = 0; i < 64; ++i) {
     const float v = i % 3 == 0 ? i * 1.5f : (i % 3 == 1 ? -i : i / 7.0f);
     values.push_back(v);
-    fields.push_back(v);
+    fields.emplace_back(std::in_place_type<float>, v);
   }
   const std::string bytes = EncodeRecord({std::string("\x05")}) + EncodeRecord(fields);
   RecordReader r(bytes);

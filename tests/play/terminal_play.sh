@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The terminal play folder for real, in tmux: the manager's menu, registering a name, choosing
-# the slot starts the game, a move, Esc Enter ends it, the terminal is restored and the files
-# are as expected.
+# the slot starts the game without the shell's screen showing between, a move by arrow and one
+# by keypad, Esc Enter ends it, the terminal is restored and the files are as expected.
 # Usage: terminal_play.sh PLAY_FOLDER
 set -u
 command -v tmux >/dev/null || { echo "tmux missing"; exit 77; }
@@ -26,8 +26,11 @@ wait_for() {
 row() { tm capture-pane -p -t play | sed -n "${1}p"; }
 
 # The pane's shell records the exit status and the terminal modes after the manager chain ends.
+# It starts the manager once everything written to the terminal goes to a file too.
 tm new-session -d -s play -x 80 -y 25 \
-  "cd /; TERM=xterm-256color '$work/MERIVALT.TRF'; echo \"EXIT=\$?\" > '$work/exit'; stty -a > '$work/stty'; sleep 60"
+  "cd /; while [ ! -e '$work/go' ]; do sleep 0.05; done; TERM=tmux-256color '$work/MERIVALT.TRF'; echo \"EXIT=\$?\" > '$work/exit'; stty -a > '$work/stty'; sleep 60"
+tm pipe-pane -t play "cat >> '$work/out'"
+touch "$work/go"
 wait_for "REGISTER YOUR NAME"
 # The bar starts on slot A; up three times reaches "REGISTER YOUR NAME".
 for k in Up Up Up; do tm send-keys -t play "$k"; sleep 0.1; done
@@ -45,6 +48,11 @@ start=$(row 13)
 tm send-keys -t play Up
 for _ in $(seq 50); do r=$(row 12); [ "${r:12:1}" = "♣" ] && break; sleep 0.1; done
 [ "${r:12:1}" = "♣" ] || fail "the figure did not move up"
+# The keypad's 2, in its application mode (which tmux's own terminfo entry does not describe),
+# moves it back down.
+tm send-keys -t play KP2
+for _ in $(seq 50); do r=$(row 13); [ "${r:12:1}" = "♣" ] && break; sleep 0.1; done
+[ "${r:12:1}" = "♣" ] || fail "the figure did not move down with the keypad's 2"
 tm send-keys -t play Escape
 wait_for "QUIT"
 tm send-keys -t play Enter
@@ -53,6 +61,11 @@ for _ in $(seq 100); do [ -s "$work/stty" ] && break; sleep 0.1; done
 grep -q "EXIT=0" "$work/exit" || fail "exit status: $(cat "$work/exit")"
 grep -qE '(^| )icanon( |$)' "$work/stty" && grep -qE '(^| )echo( |$)' "$work/stty" ||
   fail "terminal not restored: $(cat "$work/stty")"
+# The manager hands over to the game without the shell's screen or the cursor showing between:
+# the terminal leaves its program mode once, at the end.
+count() { grep -aoF -- "$1" "$work/out" | wc -l; }
+[ "$(count $'\e[?1049l')" = 1 ] || fail "the normal screen came back $(count $'\e[?1049l') times"
+[ "$(count $'\e[?25h')" = 1 ] || fail "the cursor was shown $(count $'\e[?25h') times"
 [ "$(od -An -c "$work/AKTIV.GME" | tr -s ' ')" = ' " G A M E A " \r \n' ] || fail "AKTIV.GME: $(od -c "$work/AKTIV.GME")"
 [ "$(cat "$work/GAMEA.SVN")" = $'"ANNA"\r' ] || fail "GAMEA.SVN: $(od -c "$work/GAMEA.SVN")"
 # Esc Enter quits without saving: the slot's saved game is still the emptied one.

@@ -5,16 +5,19 @@
 // the colours (row 10 + b, column 1 + f: a lower half block in f on b); row 19 a blinking full
 // block (28 on 1) at column 1; a figure (character 5 in 14) at row 22, column 40, which the
 // arrows move within rows 20-24 and columns 40-79; row 25 the last other key.
-// Keys: "e" raises a run-time error, "n" hands over to this program file, "t" sounds five tones
-// of two ticks each, "q" ends.
+// Keys: "e" raises a run-time error, "n" hands over to this program file, "o" to the program
+// file OTHER.TRF beside it, "t" sounds five tones of two ticks each, "q" ends; "S", "B", "F" and
+// "I" crash it as a bug would, with SIGSEGV, SIGBUS, SIGFPE and SIGILL.
 // Environment (a hand-over passes no arguments): KESTRO_PROBE_LOG names a file that gets a line
 // per event: "start sane" or "start raw" (the tty's modes as found), "pid N", "ready NS" (the
 // real clock once the first screen is up), "key c N" or "key s N", "went on", "tones MS".
 // KESTRO_PROBE_ONCE set ends the probe once its first screen is up.
+#include <sys/mman.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -35,6 +38,36 @@ long long RealNanos() {
   return std::chrono::duration_cast<std::chrono::nanoseconds>(
              std::chrono::system_clock::now().time_since_epoch())
       .count();
+}
+
+// The faults themselves, not raise(): the handler must cope with returning into the instruction
+// that faulted.
+__attribute__((no_sanitize("integer-divide-by-zero"))) void Crash(char how) {
+  switch (how) {
+    case 'S': {
+      int* volatile unmapped = reinterpret_cast<int*>(std::uintptr_t{16});
+      *unmapped = 1;
+      break;
+    }
+    case 'B': {
+      // A page of a file that has no byte there.
+      char name[] = "/tmp/kestro-probe-bus-XXXXXX";
+      const int fd = ::mkstemp(name);
+      ::unlink(name);
+      const auto* page =
+          static_cast<volatile char*>(::mmap(nullptr, 4096, PROT_READ, MAP_SHARED, fd, 0));
+      if (page != MAP_FAILED) (void)page[0];
+      break;
+    }
+    case 'F': {
+      volatile int dividend = 7, zero = 0;
+      volatile int quotient = dividend / zero;
+      (void)quotient;
+      break;
+    }
+    case 'I':
+      __builtin_trap();
+  }
 }
 
 void DrawKnownScreen(common::Console& c) {
@@ -93,6 +126,10 @@ void Probe(common::Console& c) {
       Log("went on");
     } else if (!scan && key[0] == 'n') {
       c.RunProgram(std::filesystem::read_symlink("/proc/self/exe").filename().string());
+    } else if (!scan && key[0] == 'o') {
+      c.RunProgram("OTHER.TRF");
+    } else if (!scan && std::string("SBFI").find(key[0]) != std::string::npos) {
+      Crash(key[0]);
     } else if (!scan && key[0] == 't') {
       const auto start = std::chrono::steady_clock::now();
       for (int i = 0; i < 5; ++i) c.PlayTone(440.0f + 110.0f * i, 2);

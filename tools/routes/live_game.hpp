@@ -78,6 +78,7 @@ class LiveGame {
     bool ReportError(const std::string& text, bool offer) override {
       return to->ReportError(text, offer);
     }
+    void HandOver() override { to->HandOver(); }
     void Shutdown() override { to->Shutdown(); }
   };
 

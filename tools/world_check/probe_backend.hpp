@@ -38,6 +38,7 @@ class ProbeBackend : public common::Backend {
   void Sleep(std::int64_t micros) override { now_ += micros; }
   std::int64_t NowMicros() override { return now_; }
   bool ReportError(const std::string& text, bool offer_continue) override;
+  void HandOver() override {}
   void Shutdown() override {}
 
  private:
