@@ -4,7 +4,8 @@
 # fresh copy of the source tree whose build/ is this build, with HOME in a scratch folder. A
 # command may chain parts with " && "; each part runs as written, except the few below that
 # can't run inside a test, which are stood in for with their reason. A new command therefore
-# runs too, or needs a line here.
+# runs too, or needs a line here. A command passes when it ends with status 0 and, when it runs
+# tools/replay, the program met no run-time error.
 # Usage: doc_commands.sh SOURCE_DIR BUILD_DIR
 set -uo pipefail
 src="$(realpath "$1")" build="$(realpath "$2")"
@@ -72,10 +73,10 @@ stand_in() {
   runs=":"
   if [[ $part =~ ^tools/install-deps( |$) ]]; then
     reason="installs Debian packages"
-  elif [[ $part =~ ^cmake\ (-S|--build)\  ]]; then
-    reason="a whole build takes minutes: this build stands in as build/"
-  elif [[ $part =~ ^tools/run-tests( |$) ]]; then
-    reason="the whole test run itself"
+  elif [[ $part =~ ^cmake\  && ! $part =~ \ -P\  ]]; then
+    reason="configures or builds a build folder, which takes minutes: this build stands in as build/"
+  elif [[ $part =~ ^(tools/run-tests|ctest)( |$) ]]; then
+    reason="the test run itself"
   elif [[ $part =~ ^tools/replay\ PROGRAM\  ]]; then
     reason="the runner's synopsis"
   elif [[ $part == "tools/play" ]]; then
@@ -84,7 +85,7 @@ stand_in() {
   elif [[ $part == "tools/play window" ]]; then
     reason="interactive: checked to open its window under Xvfb"
     runs="starts_under_xvfb 'tools/play window'"
-  elif [[ $part =~ ^tools/(run-fuzz|bench-backends)\ .*\ [0-9]+$ ]]; then
+  elif [[ $part =~ ^([A-Z_]+=[^ ]*\ )*tools/(run-fuzz|bench-[a-z-]+)\ .*\ [0-9]+$ ]]; then
     reason="runs for seconds: for 1 s here"
     runs="${part% *} 1"
   else

@@ -35,8 +35,8 @@ TEST(Registration, PromptsInsideTheClearedFrameAndReturnsToTheMenu) {
 
 TEST(Registration, AcceptedNamesAreStoredAndShownUnchanged) {
   const char* const names[] = {"ABCDEFGH", "X", " A,B  ",
-                               "\xC3\xBC"
-                               "ber"};
+                               ("\xC3\xBC"
+                                "ber")};
   for (const char* typed : names) {
     SCOPED_TRACE(typed);
     SlotFolder folder("ALICE", "", "CAROL");
