@@ -5,6 +5,18 @@ if(NOT TARGET real_backends OR NOT TARGET game_lib OR NOT TARGET slots_lib OR NO
   return()
 endif()
 
+# The play folders hold the saved games, so they live outside every build folder: deleting a
+# build or making a new one leaves them alone. A player's data goes under the XDG data home.
+# tools/run-tests gives a fresh build a folder of its own inside it, so test builds never touch
+# the player's.
+if(IS_ABSOLUTE "$ENV{XDG_DATA_HOME}")
+  set(data_home "$ENV{XDG_DATA_HOME}")
+else()
+  set(data_home "$ENV{HOME}/.local/share")
+endif()
+set(KESTRO_PLAY_DIR "${data_home}/kestro" CACHE PATH
+    "Play folders (terminal/ and window/): the programs and the saved games")
+
 set(programs
   "kestro-text:game/main_text.cpp:game_lib:terminal:KESTRO.TRF"
   "kestro-window:game/main_window.cpp:game_lib:window:KESTRO.TRF"
@@ -13,8 +25,9 @@ set(programs
   "zarpelo:finale/main_terminal.cpp:finale_lib:terminal:ZARPELO.TRF"
   "zarpelo-window:finale/main_window.cpp:finale_lib:window:ZARPELO.TRF")
 
-set(KESTRO_PLAY_DIR ${CMAKE_BINARY_DIR}/play CACHE INTERNAL "")
-set(copy_commands)
+# Which executable becomes which program file: one line "flavour/FILE path" each, read by
+# fill_play_folder.cmake.
+set(program_lines)
 set(program_targets)
 foreach(entry ${programs})
   string(REPLACE ":" ";" entry ${entry})
@@ -26,15 +39,14 @@ foreach(entry ${programs})
   add_executable(${name} ${CMAKE_SOURCE_DIR}/${source})
   target_link_libraries(${name} PRIVATE ${lib} real_backends)
   list(APPEND program_targets ${name})
-  list(APPEND copy_commands COMMAND ${CMAKE_COMMAND} -E copy_if_different
-       $<TARGET_FILE:${name}> ${KESTRO_PLAY_DIR}/${flavour}/${file})
+  string(APPEND program_lines "${flavour}/${file} $<TARGET_FILE:${name}>\n")
 endforeach()
+set(KESTRO_PLAY_PROGRAMS ${CMAKE_BINARY_DIR}/play_programs.txt)
+file(GENERATE OUTPUT ${KESTRO_PLAY_PROGRAMS} CONTENT "${program_lines}")
 
 add_custom_target(play_folders ALL
-  COMMAND ${CMAKE_COMMAND} -E make_directory ${KESTRO_PLAY_DIR}/terminal ${KESTRO_PLAY_DIR}/window
-  ${copy_commands}
-  COMMAND ${CMAKE_COMMAND} -DDATA=${KESTRO_DATA_DIR} -DPLAY=${KESTRO_PLAY_DIR}
-          -P ${CMAKE_SOURCE_DIR}/cmake/fill_play_folder.cmake
+  COMMAND ${CMAKE_COMMAND} -DDATA=${KESTRO_DATA_DIR} -DPROGRAMS=${KESTRO_PLAY_PROGRAMS}
+          -DPLAY=${KESTRO_PLAY_DIR} -P ${CMAKE_SOURCE_DIR}/cmake/fill_play_folder.cmake
   DEPENDS ${CMAKE_SOURCE_DIR}/cmake/fill_play_folder.cmake
   COMMENT "Play folders in ${KESTRO_PLAY_DIR}"
   VERBATIM)

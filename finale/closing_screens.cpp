@@ -3,6 +3,8 @@
 #include <cmath>
 #include <string>
 
+#include "common/empty_count.hpp"
+
 namespace finale {
 namespace {
 
@@ -30,9 +32,8 @@ constexpr float kSirenToneTicks = 0.1f;
 constexpr int kWipeStrip = 4;
 constexpr int kWipeLastRow = 23;
 constexpr int kWipeMiddleRow = 12;
-// The pause between passes, as long as the program's empty count of 100 steps took on the
-// machines it was written for, so the wipe can be seen closing in.
-constexpr int kWipePassPauseMs = 20;
+// The empty count between passes, so the wipe can be seen closing in.
+constexpr int kWipePassCountSteps = 100;
 
 void Print(common::Console& console, int row, int column, const std::string& text, bool line_end) {
   console.Locate(row, column);
@@ -111,7 +112,7 @@ void ClosingWipe(common::Console& console) {
     }
     Print(console, top, 1, whole_row, false);
     Print(console, bottom, 1, whole_row, false);
-    console.Pause(kWipePassPauseMs);
+    console.Pause(common::EmptyCountMs(kWipePassCountSteps));
     left += kWipeStrip;
     right -= kWipeStrip;
     ++top;

@@ -5,6 +5,8 @@
 #include <span>
 #include <string_view>
 
+#include "common/empty_count.hpp"
+
 namespace slots {
 namespace {
 
@@ -64,8 +66,8 @@ constexpr std::array<MenuKeyEntry, 3> kMenuKeys = {{
 constexpr std::string_view kBar = "\xDB\xDB";
 constexpr std::string_view kNoGameSaved = "THERE IS NO GAME SAVED";
 
-// An over-long name waits this long before it is asked again, so the cleared line is seen.
-constexpr int kRefusedNamePauseMs = 5;
+// An over-long name is asked again after an empty count, so the cleared line is seen.
+constexpr int kRefusedNameCountSteps = 200;
 constexpr std::size_t kMaxNameLength = 8;
 
 const SlotEntry* SlotAtRow(int row) {
@@ -201,7 +203,7 @@ void SlotManager::RegisterName() {
     TypedName = console_.ReadLine("ENTER NAME");
     if (Storable(TypedName)) break;
     PrintAt(8, 30, Blanks(43));
-    console_.Pause(kRefusedNamePauseMs);
+    console_.Pause(common::EmptyCountMs(kRefusedNameCountSteps));
   }
   // The first free slot, whatever the bar pointed at.
   const auto free = std::find_if(kSlotTable.begin(), kSlotTable.end(),

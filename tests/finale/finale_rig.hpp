@@ -3,6 +3,7 @@
 // Runs the finale whole on the headless backend in a folder of its own, and keeps what it left:
 // the event lines, the screen and how it ended.
 
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -70,6 +71,7 @@ struct Outcome {
   std::vector<std::string> events;
   common::CharacterScreen screen;
   common::ProgramExit::Kind exit = common::ProgramExit::Kind::kEnd;
+  std::int64_t end_micros = 0;  // the virtual clock when the run stopped
 
   std::vector<std::string> Tones() const {
     std::vector<std::string> tones;
@@ -110,6 +112,7 @@ inline Outcome RunFinale(const Folder& folder, const std::string& keys, int idle
   std::istringstream lines(log.str());
   for (std::string line; std::getline(lines, line);) outcome.events.push_back(line);
   outcome.screen = console.screen();
+  outcome.end_micros = backend.NowMicros();
   return outcome;
 }
 

@@ -244,6 +244,17 @@ TEST_F(Finale, WipeAfterOutOfTimeBlanksRowsOneToTwentyThree) {
   EXPECT_EQ(o.screen.bg(), 0);
 }
 
+// Each of the wipe's 11 passes ends with an empty count of 100 steps, 20 ms; from the key to the
+// end of the program nothing else takes time.
+TEST_F(Finale, WipeTakesTwentyMillisecondsAPass) {
+  const std::string to_key_wait = Repeat("UP", 218);
+  const Outcome waiting = RunFinale(folder, to_key_wait);
+  const Outcome wiped = RunFinale(folder, to_key_wait + "\"x\"");
+  ASSERT_EQ(waiting.events.back(), "input exhausted");
+  ASSERT_TRUE(wiped.Ended());
+  EXPECT_EQ(wiped.end_micros - waiting.end_micros, 11 * 20'000);
+}
+
 TEST_F(Finale, WrongFileCodeOrTrailerShowsTheGermanScreen) {
   const std::string code = BuildExpectedFileCode();
   std::string lower = code;

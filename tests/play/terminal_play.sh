@@ -2,17 +2,17 @@
 # The terminal play folder for real, in tmux: the manager's menu, registering a name, choosing
 # the slot starts the game without the shell's screen showing between, a move by arrow and one
 # by keypad, Esc Enter ends it, the terminal is restored and the files are as expected.
-# Usage: terminal_play.sh PLAY_FOLDER
+# Usage: terminal_play.sh PROGRAMS_LIST DATA_DIR (as the build's play folders are filled)
 set -u
 command -v tmux >/dev/null || { echo "tmux missing"; exit 77; }
-src="$1"
+programs="$1" data="$2"
 work=$(mktemp -d)
 sock="kestro-play-$$"
 trap 'tmux -L "$sock" kill-server 2>/dev/null; rm -rf "$work"' EXIT
-cp -a "$src/." "$work/"
-# Fresh slots, as a new play folder has them: an empty quoted text and CR LF.
-for f in GAMEA GAMEB GAMEC; do printf '""\r\n' > "$work/$f.SVN"; printf '""\r\n' > "$work/$f.SAV"; done
-rm -f "$work/AKTIV.GME"
+# A new play folder, filled as the build fills the player's, with fresh slots.
+cmake -DDATA="$data" -DPROGRAMS="$programs" -DPLAY="$work/play" \
+  -P "$(dirname "$0")/../../cmake/fill_play_folder.cmake" || { echo "FAIL: play folder"; exit 1; }
+cp -a "$work/play/terminal/." "$work/"
 tm() { tmux -L "$sock" "$@"; }
 fail() { echo "FAIL: $*"; echo "--- screen:"; tm capture-pane -p -t play 2>/dev/null; exit 1; }
 # Waits until the pane shows the text (a fixed string), up to 10 s.

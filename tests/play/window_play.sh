@@ -3,12 +3,12 @@
 # slot starts the game in a 640x400 window titled "Untitled" showing the status screen, a key
 # moves the figure, Esc Enter ends it with "Press any key to continue", and a key closes it.
 # Without a display the manager refuses at once.
-# Usage: window_play.sh PLAY_FOLDER
+# Usage: window_play.sh PROGRAMS_LIST DATA_DIR (as the build's play folders are filled)
 set -u
 for tool in Xvfb xdotool import convert; do
   command -v "$tool" >/dev/null || { echo "$tool missing"; exit 77; }
 done
-src="$1"
+programs="$1" data="$2"
 work=$(mktemp -d)
 display=":$((90 + $$ % 100))"
 cleanup() {
@@ -17,9 +17,10 @@ cleanup() {
   rm -rf "$work"
 }
 trap cleanup EXIT
-cp -a "$src/." "$work/"
-for f in GAMEA GAMEB GAMEC; do printf '""\r\n' > "$work/$f.SVN"; printf '""\r\n' > "$work/$f.SAV"; done
-rm -f "$work/AKTIV.GME"
+# A new play folder, filled as the build fills the player's, with fresh slots.
+cmake -DDATA="$data" -DPROGRAMS="$programs" -DPLAY="$work/play" \
+  -P "$(dirname "$0")/../../cmake/fill_play_folder.cmake" || { echo "FAIL: play folder"; exit 1; }
+cp -a "$work/play/window/." "$work/"
 
 # Without a display the manager says what it needs and ends at once.
 (cd / && env -u DISPLAY -u WAYLAND_DISPLAY -u XDG_RUNTIME_DIR timeout 10 "$work/MERIVALT.TRF" \
