@@ -226,51 +226,67 @@ void Console::OpenFile(const std::string& name, FileMode mode) {
     RuntimeError("File already open");
     return;
   }
-  std::string bytes;
+  std::optional<ProgramFolder::InputFile> input;
   if (mode == FileMode::kInput) {
-    auto read = folder_.Read(name);
-    if (!read) {
+    input = folder_.OpenForReading(name);
+    if (!input) {
       RuntimeError("File not found: " + name);
       return;
     }
-    bytes = std::move(*read);
-  } else if (mode == FileMode::kAppend) {
-    if (auto err = folder_.CreateIfMissing(name)) {
+  } else {
+    // Refused here as an open for writing would be, though the file is written only at close.
+    std::optional<std::string> err;
+    if (mode == FileMode::kAppend) err = folder_.CreateIfMissing(name);
+    if (!err) err = folder_.CheckWritable(name);
+    if (err) {
       RuntimeError(*err + ": " + name);
       return;
     }
-    auto read = folder_.Read(name);
-    bytes = read.value_or("");
   }
-  file_.emplace(OpenFileState{name, mode, std::move(bytes), false, nullptr});
-  if (mode == FileMode::kInput) file_->reader = std::make_unique<RecordReader>(file_->bytes);
+  file_.emplace(OpenFileState{name, mode, std::string(), false, std::move(input), nullptr});
+}
+
+RecordReader* Console::Reader() {
+  if (!file_ || !file_->input) return nullptr;
+  if (!file_->reader) {
+    file_->bytes = file_->input->ReadAll();
+    file_->reader = std::make_unique<RecordReader>(file_->bytes);
+  }
+  return file_->reader.get();
 }
 
 bool Console::FileAtEnd() {
-  if (!file_ || !file_->reader) {
+  if (!file_ || !file_->input) {
     RuntimeError(kBadFileNumber);
     return true;
+  }
+  // Before the first field only the first byte counts: none, or the end-of-text mark 26.
+  if (!file_->reader) {
+    const auto first = file_->input->FirstByte();
+    return !first || *first == 26;
   }
   return file_->reader->AtEnd();
 }
 
 std::string Console::ReadTextField() {
   std::string out;
-  if (!file_ || !file_->reader) {
+  RecordReader* reader = Reader();
+  if (!reader) {
     RuntimeError(kBadFileNumber);
     return out;
   }
-  if (!file_->reader->ReadTextField(out)) RuntimeError(kInputPastEnd);
+  if (!reader->ReadTextField(out)) RuntimeError(kInputPastEnd);
   return out;
 }
 
 float Console::ReadNumberField() {
   float out = 0;
-  if (!file_ || !file_->reader) {
+  RecordReader* reader = Reader();
+  if (!reader) {
     RuntimeError(kBadFileNumber);
     return 0;
   }
-  if (!file_->reader->ReadNumberField(out)) RuntimeError(kInputPastEnd);
+  if (!reader->ReadNumberField(out)) RuntimeError(kInputPastEnd);
   return out;
 }
 
@@ -289,7 +305,10 @@ void Console::CloseFile() {
   file_.reset();
   // An append that wrote nothing leaves the file alone; an output file is always written.
   if (state.mode == FileMode::kInput || (state.mode == FileMode::kAppend && !state.written)) return;
-  // The file is written whole at its close, replacing the old one in one step.
+  // The file is written whole at its close, replacing the old one in one step; what an append
+  // adds follows what the file held.
+  if (state.mode == FileMode::kAppend)
+    state.bytes = folder_.Read(state.name).value_or("") + state.bytes;
   if (auto err = folder_.Replace(state.name, state.bytes)) RuntimeError(*err + ": " + state.name);
 }
 

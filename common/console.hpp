@@ -114,8 +114,10 @@ class Console {
     FileMode mode;
     std::string bytes;  // what was read, or what will be written
     bool written = false;
+    std::optional<ProgramFolder::InputFile> input;  // read whole at the first field
     std::unique_ptr<RecordReader> reader;
   };
+  RecordReader* Reader();
   std::optional<OpenFileState> file_;
 };
 

@@ -1,10 +1,17 @@
 #include "common/console.hpp"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <random>
+#include <set>
 #include <sstream>
 
 #include "common/backends/headless.hpp"
@@ -337,6 +344,164 @@ TEST(Exist, KeepsTheProgramFilesPermissions) {
   EXIST(rig.console, "MERIVALT.TRF", EXISTERGBNS);
   EXPECT_EQ(std::filesystem::status(dir.path() / "MERIVALT.TRF").permissions(),
             std::filesystem::perms::owner_all);
+}
+
+// Bytes this process has read so far, by every read call; nullopt without the kernel's count.
+std::optional<long long> BytesReadSoFar() {
+  std::ifstream in("/proc/self/io");
+  for (std::string key; in >> key;) {
+    long long value = 0;
+    in >> value;
+    if (key == "rchar:") return value;
+  }
+  return std::nullopt;
+}
+
+TEST(Exist, ReadsAtMostTheFirstByteOfTheProgramFile) {
+  TempFolder dir;
+  const std::string program = "x" + std::string(1 << 20, '\0');
+  dir.Write("KESTRO.TRF", program);
+  Rig rig(dir.path());
+  const auto before = BytesReadSoFar();
+  if (!before) GTEST_SKIP() << "no count of bytes read";
+  float EXISTERGBNS = 0;
+  EXIST(rig.console, "KESTRO.TRF", EXISTERGBNS);
+  // The count also takes in its own reading, well under a page.
+  EXPECT_LT(*BytesReadSoFar() - *before, 4096);
+  EXPECT_EQ(EXISTERGBNS, 1);
+  EXPECT_EQ(dir.Read("KESTRO.TRF"), program);
+}
+
+TEST(Exist, ProgramFileThatIsRunningIsNeverOpenedForWriting) {
+  // Opening a running program's file for writing fails (text file busy).
+  TempFolder dir;
+  std::filesystem::copy_file("/bin/sleep", dir.path() / "KESTRO.TRF");
+  std::filesystem::permissions(dir.path() / "KESTRO.TRF", std::filesystem::perms::owner_all);
+  const std::string program = (dir.path() / "KESTRO.TRF").string();
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    ::execl(program.c_str(), "KESTRO.TRF", "30", static_cast<char*>(nullptr));
+    ::_exit(127);
+  }
+  const auto exe = "/proc/" + std::to_string(pid) + "/exe";
+  for (int i = 0; i < 200; ++i) {
+    std::error_code ec;
+    if (std::filesystem::read_symlink(exe, ec) == program) break;
+    ::usleep(10'000);
+  }
+  const int busy = ::open(program.c_str(), O_WRONLY);
+  EXPECT_EQ(busy, -1);
+  EXPECT_EQ(errno, ETXTBSY);
+  {
+    Rig rig(dir.path());
+    float EXISTERGBNS = 0;
+    EXIST(rig.console, "KESTRO.TRF", EXISTERGBNS);
+    EXPECT_EQ(EXISTERGBNS, 1);
+    EXPECT_EQ(rig.log.str(), "");
+  }
+  ::kill(pid, SIGKILL);
+  ::waitpid(pid, nullptr, 0);
+}
+
+// Every entry of a folder tree, links with their targets.
+std::vector<std::string> Entries(const std::filesystem::path& folder) {
+  std::vector<std::string> out;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
+    std::string name = std::filesystem::relative(entry.path(), folder).string();
+    if (entry.is_symlink()) name += " -> " + std::filesystem::read_symlink(entry.path()).string();
+    out.push_back(name);
+  }
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+void WriteOneText(Console& c, const std::string& name, const std::string& text) {
+  c.OpenFile(name, Console::FileMode::kOutput);
+  c.WriteRecord({text});
+  c.CloseFile();
+}
+
+TEST(Files, WritingALinkReplacesTheFileItNames) {
+  TempFolder dir;
+  const std::filesystem::path other = dir.path() / "other";
+  struct Case {
+    const char* what;
+    std::vector<std::pair<std::string, std::string>> links;  // link, its target as written
+    std::string target;                                      // the file the links lead to
+  };
+  const Case cases[] = {
+      {"relative link in the folder", {{"GAMEA.SAV", "real.sav"}}, "real.sav"},
+      {"absolute link to another folder",
+       {{"GAMEA.SAV", (other / "GAMEA.SAV").string()}},
+       "other/GAMEA.SAV"},
+      {"chain of relative links",
+       {{"GAMEA.SAV", "sub/one"}, {"sub/one", "../other/two"}, {"other/two", "target.sav"}},
+       "other/target.sav"},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    std::filesystem::create_directories(dir.path() / "sub");
+    std::filesystem::create_directories(other);
+    dir.Write(k.target, "old");
+    std::filesystem::permissions(dir.path() / k.target, std::filesystem::perms(0640));
+    for (const auto& [link, target] : k.links) {
+      std::filesystem::create_symlink(target, dir.path() / link);
+    }
+    const auto before = Entries(dir.path());
+    {
+      Rig rig(dir.path());
+      WriteOneText(rig.console, "GAMEA.SAV", "new");
+      EXPECT_EQ(rig.log.str(), "");
+    }
+    EXPECT_EQ(Entries(dir.path()), before);
+    EXPECT_EQ(dir.Read(k.target), "\"new\"\r\n");
+    EXPECT_EQ(std::filesystem::status(dir.path() / k.target).permissions(),
+              std::filesystem::perms(0640));
+    for (const auto& entry : std::filesystem::directory_iterator(dir.path())) {
+      std::filesystem::remove_all(entry.path());
+    }
+  }
+}
+
+TEST(Files, TemporaryFileOfAKilledWriteGoesWithTheNextWrite) {
+  TempFolder dir;
+  dir.Write("GAMEA.SAV", "\"old\"\r\n");
+  dir.Write(".GAMEA.SAV.tmp", "\"ha");
+  Rig rig(dir.path());
+  WriteOneText(rig.console, "GAMEA.SAV", "new");
+  EXPECT_EQ(Entries(dir.path()), std::vector<std::string>{"GAMEA.SAV"});
+  EXPECT_EQ(dir.Read("GAMEA.SAV"), "\"new\"\r\n");
+}
+
+TEST(Files, KillsWhileSavingLeaveTheOldOrTheNewFileAndNoPile) {
+  TempFolder dir;
+  const std::string texts[] = {std::string(200'000, 'a'), std::string(300'000, 'b')};
+  {
+    Rig rig(dir.path());
+    WriteOneText(rig.console, "GAMEA.SAV", texts[0]);
+  }
+  const std::set<std::string> contents = {"\"" + texts[0] + "\"\r\n", "\"" + texts[1] + "\"\r\n"};
+  const std::vector<std::string> settled = {"GAMEA.SAV"};
+  const std::vector<std::string> mid_write = {".GAMEA.SAV.tmp", "GAMEA.SAV"};
+  std::minstd_rand random(7);
+  int temp_left = 0;
+  for (int kill = 0; kill < 100; ++kill) {
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+      Rig rig(dir.path());
+      for (int i = 0;; ++i) WriteOneText(rig.console, "GAMEA.SAV", texts[i % 2]);
+    }
+    ::usleep(static_cast<useconds_t>(random() % 15'000));
+    ::kill(pid, SIGKILL);
+    ::waitpid(pid, nullptr, 0);
+    ASSERT_EQ(contents.count(dir.Read("GAMEA.SAV")), 1u) << "after kill " << kill;
+    const auto entries = Entries(dir.path());
+    ASSERT_TRUE(entries == settled || entries == mid_write) << "after kill " << kill;
+    temp_left += entries == mid_write;
+  }
+  Rig rig(dir.path());
+  WriteOneText(rig.console, "GAMEA.SAV", "new");
+  EXPECT_EQ(Entries(dir.path()), settled) << temp_left << " kills left a temporary file";
 }
 
 }  // namespace

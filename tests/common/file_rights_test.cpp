@@ -1,0 +1,282 @@
+// Whole programs against files and folders they may not write: run as an unprivileged user
+// (root ignores file modes), and on a read-only file system.
+#include <fcntl.h>
+#include <grp.h>
+#include <sched.h>
+#include <sys/mount.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <functional>
+
+#include "tests/game/game_fixture.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr uid_t kNobody = 65534;
+constexpr int kSkipStatus = 77;
+
+// Runs `body` in a child process and gives what it returned, or nullopt when the child could not
+// be set up (the child's `setup` failed). gtest's checks stay in the parent.
+std::optional<std::string> InChild(const std::function<bool()>& setup,
+                                   const std::function<std::string()>& body) {
+  int pipe_fds[2];
+  if (::pipe(pipe_fds) != 0) return std::nullopt;
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    ::close(pipe_fds[0]);
+    if (!setup()) ::_exit(kSkipStatus);
+    const std::string out = body();
+    for (std::size_t done = 0; done < out.size();) {
+      const ssize_t n = ::write(pipe_fds[1], out.data() + done, out.size() - done);
+      if (n <= 0) ::_exit(1);
+      done += static_cast<std::size_t>(n);
+    }
+    ::_exit(0);
+  }
+  ::close(pipe_fds[1]);
+  std::string out;
+  char buffer[4096];
+  for (ssize_t n; (n = ::read(pipe_fds[0], buffer, sizeof buffer)) > 0;) out.append(buffer, n);
+  ::close(pipe_fds[0]);
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  if (WIFEXITED(status) && WEXITSTATUS(status) == kSkipStatus) return std::nullopt;
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "child status " << status;
+  return out;
+}
+
+// Root gives up its ids for those of nobody; anyone else is unprivileged already.
+bool DropToNobody() {
+  if (::geteuid() != 0) return true;
+  return ::setgroups(0, nullptr) == 0 && ::setresgid(kNobody, kNobody, kNobody) == 0 &&
+         ::setresuid(kNobody, kNobody, kNobody) == 0 && ::geteuid() == kNobody;
+}
+
+// The folder and everything in it belong to nobody, when root prepared them for nobody.
+void GiveToNobody(const fs::path& folder) {
+  if (::geteuid() != 0) return;
+  ::lchown(folder.c_str(), kNobody, kNobody);
+  for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+    ::lchown(entry.path().c_str(), kNobody, kNobody);
+  }
+}
+
+void SetMode(const fs::path& path, mode_t mode) {
+  ASSERT_EQ(::chmod(path.c_str(), mode), 0) << path << ": " << std::strerror(errno);
+}
+
+mode_t ModeOf(const fs::path& path) {
+  struct stat st {};
+  ::stat(path.c_str(), &st);
+  return st.st_mode & 07777;
+}
+
+// Every file of a folder tree with its bytes, links as "-> target"; the room data is left out.
+std::map<std::string, std::string> Snapshot(const fs::path& folder) {
+  std::map<std::string, std::string> out;
+  for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+    const std::string name = fs::relative(entry.path(), folder).string();
+    if (name == "VRIMDAT.TRF") continue;
+    if (entry.is_symlink()) {
+      out[name] = "-> " + fs::read_symlink(entry.path()).string();
+    } else if (entry.is_regular_file()) {
+      std::ifstream in(entry.path(), std::ios::binary);
+      out[name] = std::string(std::istreambuf_iterator<char>(in), {});
+    }
+  }
+  return out;
+}
+
+// Runs a program of the headless runner in `folder`; gives the runner's output.
+std::string RunProgram(const fs::path& folder, const std::string& program, std::string_view keys) {
+  common::HeadlessRunOptions options;
+  options.folder = folder;
+  options.idle_ms = 200;
+  std::ostringstream out;
+  auto script = common::ParseKeyScript(keys, nullptr);
+  if (!script || !common::RunHeadless(replay::Programs(), program, *script, options, out)) {
+    return "bad run";
+  }
+  return out.str();
+}
+
+std::vector<std::string> ErrorLines(const std::string& out) {
+  std::vector<std::string> errors;
+  std::istringstream in(out);
+  for (std::string line; std::getline(in, line);) {
+    if (line.starts_with("error ")) errors.push_back(line);
+  }
+  return errors;
+}
+
+// A folder of the manager's files, removed with its modes put back.
+class ManagerFolder {
+ public:
+  ManagerFolder() {
+    char name[] = "/tmp/kestro-rights-XXXXXX";
+    path_ = ::mkdtemp(name);
+    for (const char* file : {"MERIVALT.TRF", "KESTRO.TRF", "ZARPELO.TRF"}) Write(file, "PROGRAM");
+    for (const char* file : {"GAMEA.SVN", "GAMEB.SVN", "GAMEC.SVN"}) Write(file, "\"BOB\"\r\n");
+    for (const char* file : {"GAMEA.SAV", "GAMEB.SAV", "GAMEC.SAV"}) Write(file, kSaved);
+  }
+  ~ManagerFolder() {
+    ::chmod(path_.c_str(), 0755);
+    fs::remove_all(path_);
+  }
+  const fs::path& path() const { return path_; }
+  void Write(const std::string& name, const std::string& bytes) const {
+    std::ofstream(path_ / name, std::ios::binary) << bytes;
+  }
+  static constexpr char kSaved[] = "\"\x05\"\r\n0,0,1\r\n";
+
+ private:
+  fs::path path_;
+};
+
+TEST(FileRights, SaveIntoAFileThePlayerCantWriteIsRefusedAndLeavesIt) {
+  struct Case {
+    const char* what;
+    bool through_link;
+    mode_t mode;
+    bool refused;
+  };
+  const Case cases[] = {
+      {"writable", false, 0644, false},
+      {"write-protected", false, 0444, true},
+      {"link to a write-protected file", true, 0444, true},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    game_test::Folder folder;
+    folder.WriteOut();
+    fs::path saved = folder.path() / "GAMEA.SAV";
+    if (k.through_link) {
+      fs::create_directory(folder.path() / "saves");
+      fs::rename(saved, folder.path() / "saves" / "GAMEA.SAV");
+      fs::create_symlink("saves/GAMEA.SAV", saved);
+      saved = folder.path() / "saves" / "GAMEA.SAV";
+    }
+    GiveToNobody(folder.path());
+    SetMode(saved, k.mode);
+    const auto before = Snapshot(folder.path());
+    const auto out = InChild(
+        DropToNobody, [&] { return RunProgram(folder.path(), "kestro-text", "\"8\" F1 ENTER"); });
+    if (!out) GTEST_SKIP() << "can't run as an unprivileged user";
+    EXPECT_EQ(ModeOf(saved), k.mode);
+    if (k.refused) {
+      EXPECT_EQ(ErrorLines(*out), std::vector<std::string>{"error Permission denied: GAMEA.SAV"});
+      EXPECT_EQ(Snapshot(folder.path()), before);
+    } else {
+      EXPECT_EQ(ErrorLines(*out), std::vector<std::string>{});
+      EXPECT_TRUE(folder.ReadFile("GAMEA.SAV").starts_with("\"\x05\"\r\n0,0,")) << *out;
+    }
+  }
+}
+
+TEST(FileRights, EliminationOfAWriteProtectedNameFileIsRefusedAndEmptiesNothing) {
+  ManagerFolder folder;
+  GiveToNobody(folder.path());
+  SetMode(folder.path() / "GAMEB.SVN", 0444);
+  const auto before = Snapshot(folder.path());
+  // Elimination mode, slot B.
+  const auto out = InChild(DropToNobody, [&] {
+    return RunProgram(folder.path(), "merivalt", "UP UP ENTER DOWN ENTER");
+  });
+  if (!out) GTEST_SKIP() << "can't run as an unprivileged user";
+  EXPECT_EQ(ErrorLines(*out), std::vector<std::string>{"error Permission denied: GAMEB.SVN"});
+  EXPECT_EQ(Snapshot(folder.path()), before);
+}
+
+TEST(FileRights, ProgramsDoNotStartWhereTheirFileCantBeWritten) {
+  struct Case {
+    const char* what;
+    mode_t folder_mode;
+    std::optional<mode_t> file_mode;  // nullopt: no program file
+    bool refused;
+  };
+  const Case cases[] = {
+      {"writable folder and file", 0755, 0755, false},
+      {"read-only folder", 0555, 0755, true},
+      {"write-protected program file", 0755, 0555, true},
+      {"no program file, read-only folder", 0555, std::nullopt, true},
+  };
+  const std::pair<const char*, const char*> programs[] = {
+      {"merivalt", "MERIVALT.TRF"}, {"kestro-text", "KESTRO.TRF"}, {"zarpelo", "ZARPELO.TRF"}};
+  for (const Case& k : cases) {
+    for (const auto& entry : programs) {
+      const std::string program = entry.first;
+      const std::string file = entry.second;
+      SCOPED_TRACE(std::string(k.what) + ", " + program);
+      ManagerFolder folder;
+      if (!k.file_mode) fs::remove(folder.path() / file);
+      GiveToNobody(folder.path());
+      if (k.file_mode) SetMode(folder.path() / file, *k.file_mode);
+      SetMode(folder.path(), k.folder_mode);
+      const auto before = Snapshot(folder.path());
+      const auto out =
+          InChild(DropToNobody, [&] { return RunProgram(folder.path(), program, ""); });
+      if (!out) GTEST_SKIP() << "can't run as an unprivileged user";
+      const auto errors = ErrorLines(*out);
+      const std::string refusal = std::string("error Permission denied: ") + file;
+      if (k.refused) {
+        EXPECT_EQ(errors, std::vector<std::string>{refusal});
+        // Nothing drawn: the program never started.
+        EXPECT_EQ(out->find("\xE2\x95\x94"), std::string::npos) << *out;
+      } else {
+        EXPECT_TRUE(errors.empty() || errors.front() != refusal) << *out;
+      }
+      EXPECT_EQ(Snapshot(folder.path()), before);
+    }
+  }
+}
+
+// A new mount namespace, where this process may mount; as an unprivileged user through a user
+// namespace of its own.
+bool OwnMountNamespace() {
+  if (::unshare(CLONE_NEWNS) != 0) {
+    const uid_t uid = ::geteuid();
+    const gid_t gid = ::getegid();
+    if (::unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0) return false;
+    const auto put = [](const char* file, const std::string& text) {
+      std::ofstream out(file);
+      out << text;
+      out.close();
+      return !out.fail();
+    };
+    if (!put("/proc/self/setgroups", "deny") ||
+        !put("/proc/self/uid_map", "0 " + std::to_string(uid) + " 1\n") ||
+        !put("/proc/self/gid_map", "0 " + std::to_string(gid) + " 1\n")) {
+      return false;
+    }
+  }
+  return ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0;
+}
+
+TEST(FileRights, ProgramOnAReadOnlyFileSystemDoesNotStart) {
+  // Modes don't matter here: root too is refused on a read-only file system.
+  ManagerFolder folder;
+  const fs::path mount_point = folder.path() / "ro";
+  fs::create_directory(mount_point);
+  const auto out = InChild(
+      [&] {
+        if (!OwnMountNamespace()) return false;
+        if (::mount("none", mount_point.c_str(), "tmpfs", 0, nullptr) != 0) return false;
+        for (const char* file : {"MERIVALT.TRF", "GAMEA.SVN", "GAMEB.SVN", "GAMEC.SVN"}) {
+          std::ofstream(mount_point / file) << "\"BOB\"\r\n";
+        }
+        return ::mount(nullptr, mount_point.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr) == 0;
+      },
+      [&] {
+        return RunProgram(mount_point, "merivalt", "") + "files " +
+               std::to_string(Snapshot(mount_point).size());
+      });
+  if (!out) GTEST_SKIP() << "can't mount a read-only file system here";
+  EXPECT_EQ(ErrorLines(*out), std::vector<std::string>{"error Permission denied: MERIVALT.TRF"});
+  EXPECT_TRUE(out->ends_with("files 4")) << *out;
+}
+
+}  // namespace
