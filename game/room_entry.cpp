@@ -161,7 +161,7 @@ Step EnterRoom(Game& g) {
     c.PrintText(text, true);
   }
   c.SetColour(7, 0);
-  s.Z = "\xAC";
+  s.Z = '\xAC';
   RunRoomOverlay(g);
   return Step::Main1000;
 }

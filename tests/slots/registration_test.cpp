@@ -33,20 +33,19 @@ TEST(Registration, PromptsInsideTheClearedFrameAndReturnsToTheMenu) {
 }
 
 TEST(Registration, AcceptedNamesAreStoredAndShownUnchanged) {
-  const char* const names[] = {"ABCDEFGH", "X", " A,B  ",
-                               "\xC3\xBC"
-                               "ber"};
-  for (const char* typed : names) {
+  // The key script gives glyphs in UTF-8; the name is stored in code page 437.
+  const std::string typed_uber =
+      "\xC3\xBC"
+      "ber";
+  const std::string stored_uber =
+      "\x81"
+      "ber";
+  const std::string names[] = {"ABCDEFGH", "X", " A,B  ", typed_uber};
+  for (const std::string& typed : names) {
     SCOPED_TRACE(typed);
     SlotFolder folder("ALICE", "", "CAROL");
     const RunResult run = folder.Run(std::string(kToRegister) + "\"" + typed + "\" ENTER");
-    // The key script gives glyphs in UTF-8; the name is stored in code page 437.
-    const std::string name = std::string(typed) ==
-                                     "\xC3\xBC"
-                                     "ber"
-                                 ? "\x81"
-                                   "ber"
-                                 : typed;
+    const std::string name = typed == typed_uber ? stored_uber : typed;
     EXPECT_EQ(folder.Read("GAMEB.SVN"), TextRecordOf(name));
     EXPECT_EQ(run.last().At(10, 20, 9), name + std::string(9 - name.size(), ' '));
     EXPECT_EQ(folder.Read("GAMEA.SVN"), TextRecordOf("ALICE"));

@@ -239,7 +239,7 @@ std::map<int, std::u32string> ReferenceGlyphs() {
         glyphs[static_cast<int>(byte)] += std::stoul(form.substr(2), nullptr, 16);
     }
   }
-  glyphs[0] = U" ";
+  glyphs[0] = U' ';
   return glyphs;
 }
 
