@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The start-up benchmark end to end, one run each: every program of both flavours gets a time
 # and a ratio to its floor. Its timer gives no time for a program that ends, keeps drawing or
-# never shows the text asked for, and times the last of a screen drawn in two goes.
+# never shows the text asked for, waits out a busy silence, and times the last of a screen drawn
+# in two goes.
 # Usage: bench_startup.sh SOURCE_DIR BUILD_DIR
 set -u
 command -v Xvfb >/dev/null || { echo "Xvfb missing"; exit 77; }
@@ -33,7 +34,10 @@ done
 # told that a shorter rest ends the screen.
 printf '#!/bin/sh\nprintf one; sleep 0.3; printf two; exec sleep 10\n' >"$work/two_goes"
 printf '#!/bin/sh\nexec yes\n' >"$work/no_rest"
-chmod +x "$work/two_goes" "$work/no_rest"
+# Silent, but busy in between, as a program reading its files is: not yet at rest.
+printf '#!/bin/sh\nprintf one; i=0; while [ $i -lt 100000 ]; do i=$((i+1)); done; printf two; exec sleep 10\n' >"$work/busy"
+chmod +x "$work/two_goes" "$work/no_rest" "$work/busy"
+"$timer" --quiet 50 --expect two "$work/busy" >/dev/null || fail "a busy program was taken as drawn"
 t=$("$timer" --quiet 600 --expect onetwo "$work/two_goes") || fail "two goes: no time"
 awk -v t="${t%% *}" 'BEGIN { exit !(t >= 300 && t < 600) }' || fail "two goes took $t"
 [ "${t#* }" = 6 ] || fail "two goes wrote ${t#* } bytes"

@@ -1,9 +1,10 @@
 // first_screen [--window] [--quiet MS] [--timeout MS] [--expect TEXT] [--trace] PROGRAM
 // Starts PROGRAM in an 80x25 pseudo-terminal, or with --window on the X server of $DISPLAY, and
 // prints the milliseconds from its start to its first full screen: the last output (in the
-// window, the last change of its pixels) before it has drawn nothing for --quiet milliseconds.
-// Then it ends the program. In the terminal, --expect names a text that the output must hold by
-// then; in the window a digest of the pixels follows the time, so that two runs can be compared.
+// window, the last change of its pixels) before it has drawn nothing for --quiet milliseconds
+// and sleeps, waiting for a key. Then it ends the program. In the terminal, --expect names a text
+// that the output must hold by then; in the window a digest of the pixels follows the time, so that
+// two runs can be compared.
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/Xdamage.h>
@@ -63,6 +64,19 @@ void End(pid_t child) {
   ::_exit(127);
 }
 
+// Whether the program sleeps, as it does waiting for a key; a program that has gone quiet while
+// it works on has not drawn its screen yet.
+bool Resting(pid_t child) {
+  std::FILE* f = std::fopen(("/proc/" + std::to_string(child) + "/stat").c_str(), "r");
+  if (!f) return false;
+  char line[1024];
+  const bool read = std::fgets(line, sizeof line, f) != nullptr;
+  std::fclose(f);
+  if (!read) return false;
+  const char* end_of_name = std::strrchr(line, ')');
+  return end_of_name && end_of_name[1] == ' ' && end_of_name[2] == 'S';
+}
+
 int Unsettled(const Options& o, bool ended, bool drew) {
   const char* what = ended  ? "ended before its screen came to rest"
                      : drew ? "never came to rest"
@@ -93,11 +107,12 @@ int InTerminal(const Options& o) {
     int wait = MillisLeft(deadline);
     if (last) {
       const int to_quiet = MillisLeft(*last + std::chrono::milliseconds(o.quiet_ms));
-      if (to_quiet == 0) {
+      if (to_quiet == 0 && Resting(child)) {
         settled = true;
         break;
       }
-      wait = std::min(wait, to_quiet);
+      // Quiet but busy (still reading its files, say): look again soon.
+      wait = std::min(wait, to_quiet == 0 ? 5 : to_quiet);
     }
     if (wait == 0) break;
     pollfd p{master, POLLIN, 0};
@@ -203,11 +218,12 @@ int InWindow(const Options& o) {
     int wait = MillisLeft(deadline);
     if (last) {
       const int to_quiet = MillisLeft(*last + std::chrono::milliseconds(o.quiet_ms));
-      if (to_quiet == 0) {
+      if (to_quiet == 0 && Resting(child)) {
         settled = true;
         break;
       }
-      wait = std::min(wait, to_quiet);
+      // Quiet but busy (still reading its files, say): look again soon.
+      wait = std::min(wait, to_quiet == 0 ? 5 : to_quiet);
     }
     if (wait == 0) break;
     // Short waits, so that a program that ends is noticed.
