@@ -35,7 +35,7 @@ std::string NumberDigits(float value) {
     return sign + "." + std::string(-exponent - 1, '0') + mantissa;
   }
   std::string out = sign + mantissa.substr(0, 1);
-  if (digits > 1) out += "." + mantissa.substr(1);
+  if (digits > 1) out += '.' + mantissa.substr(1);
   std::snprintf(buf, sizeof buf, "E%c%02d", exponent < 0 ? '-' : '+', std::abs(exponent));
   return out + buf;
 }

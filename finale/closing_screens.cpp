@@ -44,10 +44,10 @@ void Print(common::Console& console, int row, int column, const std::string& tex
 
 void DrawBox(common::Console& console, int row, int column, int width, int height) {
   const std::string rule(width - 2, '\xCD');
-  Print(console, row, column, "\xC9" + rule + "\xBB", true);
-  const std::string inside = "\xBA" + std::string(width - 2, ' ') + "\xBA";
+  Print(console, row, column, '\xC9' + rule + '\xBB', true);
+  const std::string inside = '\xBA' + std::string(width - 2, ' ') + '\xBA';
   for (int r = row + 1; r <= row + height - 2; ++r) Print(console, r, column, inside, true);
-  Print(console, row + height - 1, column, "\xC8" + rule + "\xBC", true);
+  Print(console, row + height - 1, column, '\xC8' + rule + '\xBC', true);
 }
 
 void WinScreen(common::Console& console) {

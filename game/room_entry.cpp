@@ -2,7 +2,6 @@
 
 #include <cmath>
 
-#include "common/number.hpp"
 #include "game/pickups.hpp"
 
 namespace game {
@@ -144,7 +143,7 @@ Step EnterRoom(Game& g) {
   }
   s.DEMON = 0;
   s.WAHLROOM = RoomMap(g);
-  c.SetColour(common::IntegerArgument(s.RAUMCOL), 0);
+  c.SetColour(static_cast<int>(s.RAUMCOL), 0);
   c.Locate(18, 32);
   c.PrintText(std::string(39, ' '), true);
   c.Locate(22, 32);
@@ -162,7 +161,7 @@ Step EnterRoom(Game& g) {
     c.PrintText(text, true);
   }
   c.SetColour(7, 0);
-  s.Z.assign(1, '\xAC');
+  s.Z = '\xAC';
   RunRoomOverlay(g);
   return Step::Main1000;
 }

@@ -143,7 +143,8 @@ void SlotManager::KeyWait() {
     const std::string key = console_.PollKey();
     for (const MenuKeyEntry& entry : kMenuKeys) {
       if (key == entry.key) {
-        MenuKey = entry.menu_key;
+        // Made whole, then moved: GCC 12 wrongly warns (-Wrestrict) on assigning one byte.
+        MenuKey = std::string(entry.menu_key);
         return;
       }
     }

@@ -122,13 +122,11 @@ TEST(RecordReader, NumberFields) {
 }
 
 TEST(RecordReader, RoundTripOfWrittenRecords) {
-  std::vector<Field> fields;
   std::vector<float> values;
   for (int i = 0; i < 64; ++i) {
-    const float v = i % 3 == 0 ? i * 1.5f : (i % 3 == 1 ? -i : i / 7.0f);
-    values.push_back(v);
-    fields.emplace_back(std::in_place_type<float>, v);
+    values.push_back(i % 3 == 0 ? i * 1.5f : (i % 3 == 1 ? -i : i / 7.0f));
   }
+  const std::vector<Field> fields(values.begin(), values.end());
   const std::string bytes = EncodeRecord({std::string("\x05")}) + EncodeRecord(fields);
   RecordReader r(bytes);
   std::string marker;

@@ -43,7 +43,7 @@ std::string SnapAfterEach(const std::vector<std::string>& keys) {
 }
 
 std::string TextRecordOf(std::string_view text) {
-  return "\"" + std::string(text) + "\"\r\n";
+  return '"' + std::string(text) + "\"\r\n";
 }
 
 SlotFolder::SlotFolder(std::string_view a, std::string_view b, std::string_view c) {

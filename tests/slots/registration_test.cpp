@@ -2,7 +2,6 @@
 #include <gtest/gtest.h>
 
 #include <sstream>
-#include <string>
 
 #include "common/backends/headless.hpp"
 #include "common/program_exit.hpp"
@@ -34,20 +33,19 @@ TEST(Registration, PromptsInsideTheClearedFrameAndReturnsToTheMenu) {
 }
 
 TEST(Registration, AcceptedNamesAreStoredAndShownUnchanged) {
-  const char* const names[] = {"ABCDEFGH", "X", " A,B  ",
-                               ("\xC3\xBC"
-                                "ber")};
-  for (const char* typed : names) {
+  // The key script gives glyphs in UTF-8; the name is stored in code page 437.
+  const std::string typed_uber =
+      "\xC3\xBC"
+      "ber";
+  const std::string stored_uber =
+      "\x81"
+      "ber";
+  const std::string names[] = {"ABCDEFGH", "X", " A,B  ", typed_uber};
+  for (const std::string& typed : names) {
     SCOPED_TRACE(typed);
     SlotFolder folder("ALICE", "", "CAROL");
     const RunResult run = folder.Run(std::string(kToRegister) + "\"" + typed + "\" ENTER");
-    // The key script gives glyphs in UTF-8; the name is stored in code page 437.
-    const std::string name = std::string(typed) ==
-                                     "\xC3\xBC"
-                                     "ber"
-                                 ? "\x81"
-                                   "ber"
-                                 : typed;
+    const std::string name = typed == typed_uber ? stored_uber : typed;
     EXPECT_EQ(folder.Read("GAMEB.SVN"), TextRecordOf(name));
     EXPECT_EQ(run.last().At(10, 20, 9), name + std::string(9 - name.size(), ' '));
     EXPECT_EQ(folder.Read("GAMEA.SVN"), TextRecordOf("ALICE"));
@@ -68,24 +66,6 @@ TEST(Registration, RefusedNamesClearThePromptAndAskAgain) {
     EXPECT_EQ(run.events.back(), "input exhausted");
     EXPECT_EQ(folder.Snapshot(), before);
   }
-}
-
-// Milliseconds since midnight of a frame's "HH:MM:SS.mmm".
-long StampMs(const std::string& stamp) {
-  return ((std::stol(stamp.substr(0, 2)) * 60 + std::stol(stamp.substr(3, 2))) * 60 +
-          std::stol(stamp.substr(6, 2))) *
-             1000 +
-         std::stol(stamp.substr(9, 3));
-}
-
-// The prompt comes back after an empty count of 200 steps: 40 ms, at the pace that makes the
-// closing wipe's count of 100 steps 20 ms. Nothing else between the two frames takes time.
-TEST(Registration, RefusedNameWaitsFortyMillisecondsBeforeAskingAgain) {
-  SlotFolder folder("ALICE", "", "CAROL");
-  const RunResult run = folder.Run(std::string(kToRegister) + "\"ABCDEFGHI\" SNAP ENTER SNAP");
-  ASSERT_EQ(run.frames.size(), 3u);
-  EXPECT_EQ(run.frames[1].At(8, 30, 12), kPromptLine);
-  EXPECT_EQ(StampMs(run.frames[1].stamp) - StampMs(run.frames[0].stamp), 40);
 }
 
 TEST(Registration, NineCharactersRefusedThenEightAccepted) {

@@ -103,7 +103,7 @@ bool Dodge(LiveGame& live, const std::vector<DodgeTarget>& targets, std::string&
         if (option > 0) dir = world::kDirs[static_cast<std::size_t>(option - 1)];
         if (dir && DistanceAt(d, world::Toward(line.here, *dir)) >= kFar) continue;
         live.Restore(line.at);
-        const std::string key = options.wait + (dir ? " " + KeyOf(*dir) : "") + " ";
+        const std::string key = options.wait + (dir ? ' ' + KeyOf(*dir) : "") + " ";
         if (!live.Play(key) || static_cast<int>(live.state().NR) != room || live.in_labyrinth()) {
           continue;
         }
