@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "common/number.hpp"
 #include "game/pickups.hpp"
 
 namespace game {
@@ -143,7 +144,7 @@ Step EnterRoom(Game& g) {
   }
   s.DEMON = 0;
   s.WAHLROOM = RoomMap(g);
-  c.SetColour(static_cast<int>(s.RAUMCOL), 0);
+  c.SetColour(common::IntegerArgument(s.RAUMCOL), 0);
   c.Locate(18, 32);
   c.PrintText(std::string(39, ' '), true);
   c.Locate(22, 32);

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <sstream>
+#include <string>
 
 #include "common/backends/headless.hpp"
 #include "common/program_exit.hpp"
@@ -66,6 +67,24 @@ TEST(Registration, RefusedNamesClearThePromptAndAskAgain) {
     EXPECT_EQ(run.events.back(), "input exhausted");
     EXPECT_EQ(folder.Snapshot(), before);
   }
+}
+
+// Milliseconds since midnight of a frame's "HH:MM:SS.mmm".
+long StampMs(const std::string& stamp) {
+  return ((std::stol(stamp.substr(0, 2)) * 60 + std::stol(stamp.substr(3, 2))) * 60 +
+          std::stol(stamp.substr(6, 2))) *
+             1000 +
+         std::stol(stamp.substr(9, 3));
+}
+
+// The prompt comes back after an empty count of 200 steps: 40 ms, at the pace that makes the
+// closing wipe's count of 100 steps 20 ms. Nothing else between the two frames takes time.
+TEST(Registration, RefusedNameWaitsFortyMillisecondsBeforeAskingAgain) {
+  SlotFolder folder("ALICE", "", "CAROL");
+  const RunResult run = folder.Run(std::string(kToRegister) + "\"ABCDEFGHI\" SNAP ENTER SNAP");
+  ASSERT_EQ(run.frames.size(), 3u);
+  EXPECT_EQ(run.frames[1].At(8, 30, 12), kPromptLine);
+  EXPECT_EQ(StampMs(run.frames[1].stamp) - StampMs(run.frames[0].stamp), 40);
 }
 
 TEST(Registration, NineCharactersRefusedThenEightAccepted) {

@@ -136,25 +136,39 @@ bool HaveTmux() {
   return Run("command -v tmux >/dev/null 2>&1").status == 0;
 }
 
+// How a pane runs the probe.
+struct PaneOptions {
+  int rows = 25;
+  std::string locale = "C.UTF-8";
+  std::string terminfo;  // a terminfo source compiled for the probe alone
+};
+
 // A tmux server of its own with one pane, in which a shell notes the terminal's modes, runs the
-// probe, then notes its exit status and the modes again and stays, so that the terminal's state
-// can be read.
+// probe (a copy in a folder of its own, which serves as its program folder), then notes its exit
+// status and the modes again and stays, so that the terminal's state can be read.
 class ProbePane : public probe_test::ProbeLog {
  public:
-  explicit ProbePane(const std::string& term, int rows = 25,
-                     const std::string& locale = "C.UTF-8") {
+  explicit ProbePane(const std::string& term, const PaneOptions& options = {}) {
     char name[] = "/tmp/kestro-tmux-XXXXXX";
     dir_ = ::mkdtemp(name);
     SetLogPath(dir_ / "log");
+    std::filesystem::copy_file(PROBE, dir_ / "PROBE.TRF");
     std::ofstream(dir_ / "tmux.conf") << "set -g default-terminal " << term << "\n";
     const std::string d = dir_.string();
-    const std::string shell = "trap : INT; stty -g >" + d +
-                              "/before; env -u ESCDELAY KESTRO_PROBE_LOG=" + d +
-                              "/log TERM=" + term + " LC_ALL=" + locale +
-                              " SDL_AUDIODRIVER=dummy LSAN_OPTIONS=" + Quote(kLsan) + " " + PROBE +
-                              "; echo $? >" + d + "/status.new; mv " + d + "/status.new " + d +
-                              "/status; stty -g >" + d + "/after; echo restored; exec sleep 60";
-    Tmux("new-session -d -s probe -x 80 -y " + std::to_string(rows) + " " + Quote(shell));
+    std::string env = "KESTRO_PROBE_LOG=" + d + "/log TERM=" + term + " LC_ALL=" + options.locale +
+                      " SDL_AUDIODRIVER=dummy LSAN_OPTIONS=" + Quote(kLsan) +
+                      // The probe's faults go to its own handler, not the sanitizer's.
+                      " ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}" + kAsan + "\"";
+    if (!options.terminfo.empty()) {
+      std::ofstream(dir_ / "terminfo.src") << options.terminfo;
+      EXPECT_EQ(::Run("tic -x -o " + d + "/terminfo " + d + "/terminfo.src 2>&1").status, 0);
+      env += " TERMINFO=" + d + "/terminfo";
+    }
+    const std::string shell =
+        "trap : INT; ulimit -c 0; stty -g >" + d + "/before; env -u ESCDELAY " + env + " " + d +
+        "/PROBE.TRF; echo $? >" + d + "/status.new; mv " + d + "/status.new " + d +
+        "/status; stty -g >" + d + "/after; echo restored; exec sleep 60";
+    Tmux("new-session -d -s probe -x 80 -y " + std::to_string(options.rows) + " " + Quote(shell));
   }
   ~ProbePane() {
     Tmux("kill-server");
@@ -200,6 +214,8 @@ class ProbePane : public probe_test::ProbeLog {
 
  private:
   static constexpr const char* kLsan = "suppressions=" LSAN_SUPPRESSIONS;
+  static constexpr const char* kAsan =
+      "handle_segv=0:handle_sigbus=0:handle_sigfpe=0:handle_sigill=0";
   std::filesystem::path dir_;
 };
 
@@ -345,22 +361,34 @@ TEST(TerminalBackend, KeysArriveAsTheirCodes) {
       {"=ö", "key c 148"},   {"=Ü", "key c 154"},    {"=ß", "key c 225"},
       {"=½", "key c 171"},   {"=€", nullptr},  // outside the code page: no key
   };
-  // The keypad in the terminal's application mode, which only some terminfo entries describe
-  // (tmux sends the keys of xterm's keypad, but other keys its own way).
+  // The keypad, which every terminal here but the console's switches to its application mode:
+  // then its keys come as SS3 sequences that few terminfo entries describe. Its digits are the
+  // digits, its arrows the arrows; an Esc typed alone stays Esc, even when an O follows later.
   const std::vector<Case> keypad = {
-      {"Up", "key s 72"},  {"F1", "key s 59"},  {"KP8", "key s 72"}, {"KP2", "key s 80"},
-      {"KP4", "key s 75"}, {"KP6", "key s 77"}, {"KP0", "key s 82"}, {"KP+", "key c 43"},
+      {"KP0", "key c 48"},         {"KP1", "key c 49"},         {"KP2", "key c 50"},
+      {"KP3", "key c 51"},         {"KP4", "key c 52"},         {"KP5", "key c 53"},
+      {"KP6", "key c 54"},         {"KP7", "key c 55"},         {"KP8", "key c 56"},
+      {"KP9", "key c 57"},         {"KPEnter", "key c 13"},     {"KP/", "key c 47"},
+      {"KP*", "key c 42"},         {"KP-", "key c 45"},         {"KP+", "key c 43"},
+      {"KP.", "key c 46"},         {"-H 1b 4f 58", "key c 61"},  // = on keypads that have one
+      {"-H 1b 4f 41", "key s 72"}, {"-H 1b 4f 42", "key s 80"}, {"-H 1b 4f 43", "key s 77"},
+      {"-H 1b 4f 44", "key s 75"}, {"Up", "key s 72"},          {"Left", "key s 75"},
+      {"Escape", "key c 27"},      {"=O", "key c 79"},          {"=x", "key c 120"},
   };
-  struct Terminal {
-    const char* term;
-    const std::vector<Case>& cases;
-  };
-  for (const Terminal& t :
-       {Terminal{"tmux-256color", common_keys}, Terminal{"xterm-256color", keypad}}) {
-    const char* term = t.term;
+  for (const char* term : {"tmux-256color", "tmux", "screen", "screen-256color", "xterm-256color",
+                           "xterm", "rxvt-unicode-256color", "linux"}) {
+    std::vector<Case> cases = keypad;
+    if (std::string(term) == "tmux-256color") {
+      cases.insert(cases.begin(), common_keys.begin(), common_keys.end());
+    }
+    if (std::string(term) == "linux") {
+      // The console's keypad stays in its numeric mode, where tmux's Enter on it is a line feed
+      // (the console's own is a carriage return).
+      std::erase_if(cases, [](const Case& k) { return std::string(k.keys) == "KPEnter"; });
+    }
     ProbePane pane(term);
     ASSERT_TRUE(pane.WaitForLog("ready")) << term;
-    for (const Case& k : t.cases) {
+    for (const Case& k : cases) {
       const std::string keys = k.keys;
       const auto sent = Clock::now();
       if (keys[0] == '=') {
@@ -458,6 +486,28 @@ TEST(TerminalBackend, EveryWayOutRestoresTheTerminal) {
       {"SIGINT", [](ProbePane& p) { p.Keys("C-c"); }, 128 + SIGINT, nullptr},
       {"SIGTERM", [](ProbePane& p) { ::kill(p.ProbePid(), SIGTERM); }, 128 + SIGTERM, nullptr},
       {"SIGHUP", [](ProbePane& p) { ::kill(p.ProbePid(), SIGHUP); }, 128 + SIGHUP, nullptr},
+      // A bug's faults: the program still dies of them, as the shell reports.
+      {"SIGSEGV", [](ProbePane& p) { p.Text("S"); }, 128 + SIGSEGV, nullptr},
+      {"SIGBUS", [](ProbePane& p) { p.Text("B"); }, 128 + SIGBUS, nullptr},
+      {"SIGFPE", [](ProbePane& p) { p.Text("F"); }, 128 + SIGFPE, nullptr},
+      {"SIGILL", [](ProbePane& p) { p.Text("I"); }, 128 + SIGILL, nullptr},
+      {"hand-over to a file that is no program",
+       [](ProbePane& p) {
+         std::ofstream(p.dir() / "OTHER.TRF") << "not a program\n";
+         std::filesystem::permissions(p.dir() / "OTHER.TRF", std::filesystem::perms::owner_all);
+         p.Text("o");
+       },
+       1, "Cannot start OTHER.TRF"},
+      // Not even root may run a file without any execute permission.
+      {"hand-over to a program file that may not be run",
+       [](ProbePane& p) {
+         std::filesystem::copy_file(PROBE, p.dir() / "OTHER.TRF");
+         std::filesystem::permissions(
+             p.dir() / "OTHER.TRF",
+             std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+         p.Text("o");
+       },
+       1, "Cannot start OTHER.TRF"},
   };
   for (const Case& k : cases) {
     ProbePane pane("tmux-256color");
@@ -490,11 +540,39 @@ TEST(TerminalBackend, EveryWayOutRestoresTheTerminal) {
   }
 }
 
+// A hand-over keeps the terminal in its program mode: the shell's screen does not show between
+// the two programs, nor the cursor, and the terminal is put back once, when the last one ends.
+TEST(TerminalBackend, HandsOverWithoutShowingTheShell) {
+  SKIP_WITHOUT_TMUX();
+  ProbePane pane("tmux-256color");
+  ASSERT_TRUE(pane.WaitForLog("ready"));
+  const auto out = pane.dir() / "out";
+  pane.Tmux("pipe-pane -t probe " + Quote("cat >>" + out.string()));
+  std::this_thread::sleep_for(30ms);
+  pane.Text("n");
+  ASSERT_TRUE(pane.WaitForLog("ready", 2));
+  EXPECT_EQ(pane.Tmux("display -p -t probe '#{alternate_on} #{cursor_flag}'"), "1 0\n");
+  pane.Text("q");
+  EXPECT_EQ(pane.Status(), 0);
+  pane.Tmux("pipe-pane -t probe");
+  const std::string bytes = ReadFile(out);
+  auto count = [&](const std::string& what) {
+    int n = 0;
+    for (auto at = bytes.find(what); at != std::string::npos; at = bytes.find(what, at + 1)) ++n;
+    return n;
+  };
+  EXPECT_EQ(count("\x1b[?1049l"), 1) << "the normal screen came back more than once";
+  EXPECT_EQ(count("\x1b[?25h"), 1) << "the cursor was shown more than once";
+  EXPECT_GT(bytes.rfind("\x1b[?1049l"), bytes.rfind("\x1b[?1049h"));
+}
+
 // Most terminals open at 80x24: the probe asks for more and goes on once it has it, whenever the
 // size changes.
 TEST(TerminalBackend, AsksForASizeOf80x25AndRepaintsWhenItHasIt) {
   SKIP_WITHOUT_TMUX();
-  ProbePane pane("tmux-256color", 24);
+  PaneOptions short_window;
+  short_window.rows = 24;
+  ProbePane pane("tmux-256color", short_window);
   ASSERT_TRUE(Poll([&] { return pane.ScreenShows("80 x 25 needed, 80 x 24 now."); }));
   pane.Text("x");  // the player can't see the screen: the key goes nowhere
   std::this_thread::sleep_for(100ms);
@@ -530,11 +608,36 @@ TEST(TerminalBackend, SaysWhyItCannotStart) {
   EXPECT_NE(piped.out.find("needs a terminal"), std::string::npos) << piped.out;
 
   SKIP_WITHOUT_TMUX();
-  ProbePane pane("tmux-256color", 25, "C");
-  EXPECT_EQ(pane.Status(), 1);
-  EXPECT_TRUE(pane.ScreenShows("needs a UTF-8")) << "no reason given";
-  EXPECT_EQ(pane.Count("ready"), 0);
-  EXPECT_EQ(pane.ModesAfter(), pane.ModesBefore());
+  struct Case {
+    const char* term;
+    const char* locale;
+    const char* terminfo;  // an entry of its own, compiled for the probe
+    const char* reason;
+  };
+  constexpr const char* kCursorless = "can't put the cursor where it is wanted";
+  const Case cases[] = {
+      {"tmux-256color", "C", "", "needs a UTF-8"},
+      {"kestro-nowhere", "C.UTF-8", "", "is not one the terminfo database knows"},
+      // An editor's shell buffer, a pipe-like terminal.
+      {"dumb", "C.UTF-8", "", kCursorless},
+      {"kestro-printer", "C.UTF-8",
+       "kestro-printer|a printing terminal,\n\thc, cols#132, cr=\\r,\n", kCursorless},
+      {"kestro-glass", "C.UTF-8",
+       "kestro-glass|a screen without cursor addressing,\n\tcols#80, lines#25, clear=\\E[H\\E[2J, "
+       "home=\\E[H, cud1=\\n, cuf1=\\E[C, smcup=\\E[?1049h, rmcup=\\E[?1049l,\n",
+       kCursorless},
+  };
+  for (const Case& k : cases) {
+    PaneOptions options;
+    options.locale = k.locale;
+    options.terminfo = k.terminfo;
+    ProbePane pane(k.term, options);
+    EXPECT_EQ(pane.Status(), 1) << k.term;
+    EXPECT_TRUE(pane.ScreenShows(k.reason)) << k.term << ": no reason given";
+    EXPECT_EQ(pane.Count("ready"), 0) << k.term;
+    EXPECT_EQ(pane.ModesAfter(), pane.ModesBefore()) << k.term;
+    EXPECT_EQ(pane.Tmux("display -p -t probe '#{alternate_on} #{cursor_flag}'"), "0 1\n") << k.term;
+  }
 }
 
 }  // namespace
