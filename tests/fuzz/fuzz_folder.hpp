@@ -2,8 +2,10 @@
 
 // A program folder of its own for each fuzzing process, on tmpfs where there is one: the
 // programs read their files from a folder, and every input is written there before a run.
+#include <signal.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -21,13 +23,26 @@
 
 namespace fuzz {
 
+// Named after the process. A process that crashes or times out leaves its folder behind, so
+// each new one first clears the folders of processes that are gone.
 class ScratchFolder {
  public:
   ScratchFolder() {
-    std::string name = (std::filesystem::is_directory("/dev/shm") ? "/dev/shm" : "/tmp");
-    name += "/kestro-fuzz-XXXXXX";
-    if (!::mkdtemp(name.data())) std::abort();
-    path_ = name;
+    const std::filesystem::path parent =
+        std::filesystem::is_directory("/dev/shm") ? "/dev/shm" : "/tmp";
+    const std::string prefix = "kestro-fuzz-";
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(parent, ec)) {
+      const std::string name = entry.path().filename().string();
+      if (name.rfind(prefix, 0) != 0) continue;
+      const long pid = std::strtol(name.c_str() + prefix.size(), nullptr, 10);
+      if (pid > 0 && ::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH) {
+        std::filesystem::remove_all(entry.path(), ec);
+      }
+    }
+    path_ = parent / (prefix + std::to_string(::getpid()));
+    std::filesystem::remove_all(path_, ec);
+    if (!std::filesystem::create_directory(path_, ec)) std::abort();
   }
   ~ScratchFolder() {
     std::error_code ec;
