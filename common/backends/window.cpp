@@ -160,6 +160,8 @@ struct WindowBackend::State {
   // microsecond, for tones; otherwise up to a millisecond late, which spares a wake-up.
   void Wait(std::optional<SteadyClock::time_point> deadline, bool until_key, bool exact);
   bool Sleep(int milliseconds);
+  // A tone or the beep, for its time; the window stays handled meanwhile.
+  void PlaySound(double hz, double seconds);
   void Destroy();
 };
 
@@ -262,6 +264,13 @@ void WindowBackend::State::HandleEvent(const SDL_Event& event) {
     default:
       break;
   }
+}
+
+void WindowBackend::State::PlaySound(double hz, double seconds) {
+  // The screen first: opening the sound device may take a while, and the tone keeps its time.
+  if (pending) Render(Shown());
+  Wait(sound.Start(hz, seconds), false, true);
+  sound.Waited();
 }
 
 void WindowBackend::State::HandleEvents() {
@@ -404,13 +413,11 @@ void WindowBackend::DropPendingKeys() {
 }
 
 void WindowBackend::Tone(double hz, double ticks) {
-  state_->Wait(state_->sound.Start(hz, ticks / kTicksPerSecond), false, true);
-  state_->sound.Waited();
+  state_->PlaySound(hz, ticks / kTicksPerSecond);
 }
 
 void WindowBackend::Beep() {
-  state_->Wait(state_->sound.Start(900, 0.5), false, true);
-  state_->sound.Waited();
+  state_->PlaySound(900, 0.5);
 }
 
 void WindowBackend::Sleep(std::int64_t micros) {
