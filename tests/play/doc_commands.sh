@@ -85,6 +85,10 @@ stand_in() {
   elif [[ $part == "tools/play window" ]]; then
     reason="interactive: checked to open its window under Xvfb"
     runs="starts_under_xvfb 'tools/play window'"
+  elif [[ $part =~ ^tools/bench-startup\ .*\ [0-9]+$ ]]; then
+    # Status 1 is a figure over its goal: one run on a loaded machine says nothing of that.
+    reason="runs 9 times: once here, its figures not held to their goal"
+    runs="{ ${part% *} 1 || [ \$? -eq 1 ]; }"
   elif [[ $part =~ ^([A-Z_]+=[^ ]*\ )*tools/(run-fuzz|bench-[a-z-]+)\ .*\ [0-9]+$ ]]; then
     reason="runs for seconds: for 1 s here"
     runs="${part% *} 1"
