@@ -77,6 +77,21 @@ bool Resting(pid_t child) {
   return end_of_name && end_of_name[1] == ' ' && end_of_name[2] == 'S';
 }
 
+// How long to wait for more of the screen; sets `settled` once the program has been quiet for the
+// quiet time since it last drew and rests.
+int NextWait(const Options& o, Clock::time_point deadline,
+             const std::optional<Clock::time_point>& last, pid_t child, bool& settled) {
+  const int wait = MillisLeft(deadline);
+  if (!last) return wait;
+  const int to_quiet = MillisLeft(*last + std::chrono::milliseconds(o.quiet_ms));
+  if (to_quiet == 0 && Resting(child)) {
+    settled = true;
+    return 0;
+  }
+  // Quiet but busy (still reading its files, say): look again soon.
+  return std::min(wait, to_quiet == 0 ? 5 : to_quiet);
+}
+
 int Unsettled(const Options& o, bool ended, bool drew) {
   const char* what = ended  ? "ended before its screen came to rest"
                      : drew ? "never came to rest"
@@ -104,16 +119,8 @@ int InTerminal(const Options& o) {
   bool ended = false;
   bool settled = false;
   for (;;) {
-    int wait = MillisLeft(deadline);
-    if (last) {
-      const int to_quiet = MillisLeft(*last + std::chrono::milliseconds(o.quiet_ms));
-      if (to_quiet == 0 && Resting(child)) {
-        settled = true;
-        break;
-      }
-      // Quiet but busy (still reading its files, say): look again soon.
-      wait = std::min(wait, to_quiet == 0 ? 5 : to_quiet);
-    }
+    const int wait = NextWait(o, deadline, last, child, settled);
+    if (settled) break;
     if (wait == 0) break;
     pollfd p{master, POLLIN, 0};
     if (::poll(&p, 1, wait) <= 0) continue;
@@ -215,16 +222,8 @@ int InWindow(const Options& o) {
       ended = true;
       break;
     }
-    int wait = MillisLeft(deadline);
-    if (last) {
-      const int to_quiet = MillisLeft(*last + std::chrono::milliseconds(o.quiet_ms));
-      if (to_quiet == 0 && Resting(child)) {
-        settled = true;
-        break;
-      }
-      // Quiet but busy (still reading its files, say): look again soon.
-      wait = std::min(wait, to_quiet == 0 ? 5 : to_quiet);
-    }
+    const int wait = NextWait(o, deadline, last, child, settled);
+    if (settled) break;
     if (wait == 0) break;
     // Short waits, so that a program that ends is noticed.
     pollfd p{ConnectionNumber(display), POLLIN, 0};
