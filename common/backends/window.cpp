@@ -21,6 +21,7 @@
 #include "common/backends/sound.hpp"
 #include "common/console.hpp"
 #include "common/cp437.hpp"
+#include "common/entry.hpp"
 #include "common/program_exit.hpp"
 
 namespace common {
@@ -120,8 +121,8 @@ std::string NoDisplayMessage() {
   if (std::getenv("SDL_VIDEODRIVER")) settings += ", " + Setting("SDL_VIDEODRIVER");
   return "This program shows its screen in a window and needs a display for it, but found none (" +
          settings +
-         ").\nStart it in a desktop session, or play the terminal flavour in a terminal: "
-         "MERIVALT.TRF of the play folder play/terminal.";
+         ").\nStart it in a desktop session, or play the terminal flavour in a terminal: " +
+         (ProgramFolderOfSelf().parent_path() / "terminal" / "MERIVALT.TRF").string() + ".";
 }
 
 }  // namespace
