@@ -55,6 +55,19 @@ std::filesystem::path FolderOf(const std::filesystem::path& file) {
   return file.has_parent_path() ? file.parent_path() : std::filesystem::path(".");
 }
 
+// nullopt when the file (links already followed) may be written, else the error text. The
+// effective ids decide, as they would for an open; a read-only file system gives EROFS. The
+// folder must take the new file that replaces this one.
+std::optional<std::string> CheckWritableFile(const std::filesystem::path& target) {
+  if (::faccessat(AT_FDCWD, FolderOf(target).c_str(), W_OK | X_OK, AT_EACCESS) != 0) {
+    return ErrorText(errno);
+  }
+  if (::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0 && errno != ENOENT) {
+    return ErrorText(errno);
+  }
+  return std::nullopt;
+}
+
 // The folder entry of a renamed file reaches the disk only when the folder itself is flushed.
 void SyncFolder(const std::filesystem::path& folder) {
   const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -122,22 +135,14 @@ std::optional<std::string> ProgramFolder::Read(const std::string& name) const {
 std::optional<std::string> ProgramFolder::CheckWritable(const std::string& name) const {
   const auto target = FollowLinks(PathOf(name));
   if (!target) return ErrorText(ELOOP);
-  // The effective ids decide, as they would for an open; a read-only file system gives EROFS.
-  // The folder must take the new file that replaces this one.
-  if (::faccessat(AT_FDCWD, FolderOf(*target).c_str(), W_OK | X_OK, AT_EACCESS) != 0) {
-    return ErrorText(errno);
-  }
-  if (::faccessat(AT_FDCWD, target->c_str(), W_OK, AT_EACCESS) != 0 && errno != ENOENT) {
-    return ErrorText(errno);
-  }
-  return std::nullopt;
+  return CheckWritableFile(*target);
 }
 
 std::optional<std::string> ProgramFolder::Replace(const std::string& name,
                                                   const std::string& bytes) const {
-  if (auto err = CheckWritable(name)) return err;
   const auto target = FollowLinks(PathOf(name));
   if (!target) return ErrorText(ELOOP);
+  if (auto err = CheckWritableFile(*target)) return err;
   const auto folder = FolderOf(*target);
   // One fixed temporary name per file: what a program killed while writing left behind is
   // removed by the next write of the same file.

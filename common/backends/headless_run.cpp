@@ -5,13 +5,6 @@
 namespace common {
 namespace {
 
-const HeadlessProgram* Find(const std::vector<HeadlessProgram>& programs, const std::string& name) {
-  for (const auto& p : programs) {
-    if (p.name == name && p.main) return &p;
-  }
-  return nullptr;
-}
-
 // The program that a hand-over to `file` starts: of those with that file, the one of the same
 // runtime as the caller (the windowed game's build stays windowed).
 const HeadlessProgram* FindByFile(const std::vector<HeadlessProgram>& programs,
@@ -27,10 +20,18 @@ const HeadlessProgram* FindByFile(const std::vector<HeadlessProgram>& programs,
 
 }  // namespace
 
+const HeadlessProgram* FindHeadlessProgram(const std::vector<HeadlessProgram>& programs,
+                                           const std::string& name) {
+  for (const auto& p : programs) {
+    if (p.name == name && p.main) return &p;
+  }
+  return nullptr;
+}
+
 bool RunHeadless(const std::vector<HeadlessProgram>& programs, const std::string& name,
                  std::vector<ScriptItem> script, const HeadlessRunOptions& options,
                  std::ostream& out) {
-  const HeadlessProgram* program = Find(programs, name);
+  const HeadlessProgram* program = FindHeadlessProgram(programs, name);
   if (!program) return false;
   HeadlessBackend backend(std::move(script), {options.start_micros, options.idle_ms}, out);
   Console console(backend, {options.folder, program->windowed_runtime});

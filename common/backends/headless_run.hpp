@@ -28,6 +28,10 @@ struct HeadlessRunOptions {
   bool chain = false;
 };
 
+// The program of that name, or nullptr.
+const HeadlessProgram* FindHeadlessProgram(const std::vector<HeadlessProgram>& programs,
+                                           const std::string& name);
+
 // Runs `name` in-process with a script of keys; writes the event lines and the final frame to
 // `out`. Returns false (and writes nothing) when no program of that name exists.
 bool RunHeadless(const std::vector<HeadlessProgram>& programs, const std::string& name,

@@ -106,9 +106,8 @@ std::string RunProgram(const fs::path& folder, const std::string& program, std::
 
 std::vector<std::string> ErrorLines(const std::string& out) {
   std::vector<std::string> errors;
-  std::istringstream in(out);
-  for (std::string line; std::getline(in, line);) {
-    if (line.starts_with("error ")) errors.push_back(line);
+  for (const std::string& event : game_test::ParseRunOutput(out).events) {
+    if (event.starts_with("error ")) errors.push_back(event);
   }
   return errors;
 }

@@ -73,10 +73,7 @@ class ScratchFolder {
 inline void RunProgram(const ScratchFolder& folder, const std::string& name,
                        std::vector<common::ScriptItem> keys) {
   static std::ostream nowhere(nullptr);
-  const common::HeadlessProgram* program = nullptr;
-  for (const auto& p : replay::Programs()) {
-    if (p.name == name && p.main) program = &p;
-  }
+  const common::HeadlessProgram* program = common::FindHeadlessProgram(replay::Programs(), name);
   if (!program) std::abort();
   common::HeadlessBackend backend(std::move(keys), {.idle_ms = 1}, nowhere);
   common::Console console(backend, {folder.path(), program->windowed_runtime});
