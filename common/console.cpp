@@ -11,6 +11,7 @@ namespace {
 constexpr char kIllegalFunctionCall[] = "Illegal function call";
 constexpr char kBadFileNumber[] = "Bad file number";
 constexpr char kInputPastEnd[] = "Input past end of file";
+constexpr char kOutOfStringSpace[] = "Out of string space";
 
 std::uint8_t FirstByte(const std::string& s) {
   return static_cast<std::uint8_t>(s[0]);
@@ -228,29 +229,33 @@ void Console::OpenFile(const std::string& name, FileMode mode) {
   }
   std::optional<ProgramFolder::InputFile> input;
   if (mode == FileMode::kInput) {
-    input = folder_.OpenForReading(name);
-    if (!input) {
-      RuntimeError("File not found: " + name);
+    auto opened = folder_.OpenForReading(name);
+    if (!opened.file) {
+      RuntimeError(opened.error);
       return;
     }
+    input = std::move(opened.file);
   } else {
     // Refused here as an open for writing would be, though the file is written only at close.
-    std::optional<std::string> err;
-    if (mode == FileMode::kAppend) err = folder_.CreateIfMissing(name);
-    if (!err) err = folder_.CheckWritable(name);
+    std::optional<std::string> err = folder_.CheckWritable(name);
+    if (!err && mode == FileMode::kAppend) err = folder_.CreateIfMissing(name);
     if (err) {
-      RuntimeError(*err + ": " + name);
+      RuntimeError(*err);
       return;
     }
   }
-  file_.emplace(OpenFileState{name, mode, std::string(), false, std::move(input), nullptr});
+  file_.emplace(OpenFileState{name, mode, std::string(), false, std::move(input), 0, nullptr});
 }
 
 RecordReader* Console::Reader() {
   if (!file_ || !file_->input) return nullptr;
   if (!file_->reader) {
-    file_->bytes = file_->input->ReadAll();
-    file_->reader = std::make_unique<RecordReader>(file_->bytes);
+    OpenFileState& file = *file_;
+    file.reader = std::make_unique<RecordReader>([&file](char* buffer, std::size_t size) {
+      const std::size_t n = file.input->ReadAt(file.offset, buffer, size);
+      file.offset += n;
+      return n;
+    });
   }
   return file_->reader.get();
 }
@@ -275,7 +280,11 @@ std::string Console::ReadTextField() {
     RuntimeError(kBadFileNumber);
     return out;
   }
-  if (!reader->ReadTextField(out)) RuntimeError(kInputPastEnd);
+  if (!reader->ReadTextField(out)) {
+    RuntimeError(kInputPastEnd);
+  } else if (reader->text_too_long()) {
+    RuntimeError(kOutOfStringSpace);
+  }
   return out;
 }
 
@@ -307,21 +316,21 @@ void Console::CloseFile() {
   if (state.mode == FileMode::kInput || (state.mode == FileMode::kAppend && !state.written)) return;
   // The file is written whole at its close, replacing the old one in one step; what an append
   // adds follows what the file held.
-  if (state.mode == FileMode::kAppend)
-    state.bytes = folder_.Read(state.name).value_or("") + state.bytes;
-  if (auto err = folder_.Replace(state.name, state.bytes)) RuntimeError(*err + ": " + state.name);
+  if (auto err = folder_.Replace(state.name, state.bytes, state.mode == FileMode::kAppend)) {
+    RuntimeError(*err);
+  }
 }
 
 void Console::DeleteFile(const std::string& name) {
-  if (auto err = folder_.Delete(name)) RuntimeError(*err + ": " + name);
+  if (auto err = folder_.Delete(name)) RuntimeError(*err);
 }
 
 // ---- ending ----
 
 void Console::RunProgram(const std::string& name) {
   CloseAllFiles();
-  if (!folder_.Exists(name)) {
-    RuntimeError("File not found: " + name);
+  if (auto err = folder_.CheckProgram(name)) {
+    RuntimeError(*err);
     return;
   }
   PresentIfChanged();

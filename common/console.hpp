@@ -112,9 +112,10 @@ class Console {
   struct OpenFileState {
     std::string name;
     FileMode mode;
-    std::string bytes;  // what was read, or what will be written
+    std::string bytes;  // what will be written
     bool written = false;
-    std::optional<ProgramFolder::InputFile> input;  // read whole at the first field
+    std::optional<ProgramFolder::InputFile> input;
+    std::uint64_t offset = 0;  // of the next block the reader takes
     std::unique_ptr<RecordReader> reader;
   };
   RecordReader* Reader();

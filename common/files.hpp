@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -9,9 +10,14 @@
 namespace common {
 
 // Whole-file access in the program folder. Reads take only what is asked for; writes replace
-// the file atomically (a temporary file beside it, flushed, renamed over the old one, the folder
-// flushed), so a program killed in the middle leaves the old file or the new one, never a mix.
-// A file that is a symbolic link is written where the link leads.
+// the file atomically (a temporary file of the writer's own beside it, flushed, renamed over the
+// old one, the folder flushed), so a program killed in the middle leaves the old file or the new
+// one, never a mix, and of two programs writing one file at once the last to finish wins whole.
+// A file that is a symbolic link is written where the link leads. Only regular files are
+// opened: anything else standing at a name is refused at once, never waited on.
+//
+// Every error comes as the text of the run-time error report, naming what was refused:
+// "File not found: NAME", "Permission denied: NAME", "Permission denied: folder PATH", ...
 class ProgramFolder {
  public:
   explicit ProgramFolder(std::filesystem::path folder) : folder_(std::move(folder)) {}
@@ -32,22 +38,26 @@ class ProgramFolder {
 
     // The first byte, or nullopt for a file of no bytes.
     std::optional<std::uint8_t> FirstByte() const;
-    // The whole file, in one read where its size allows.
-    std::string ReadAll() const;
+    // Up to `size` bytes from `offset`; 0 at the end (or on a failed read).
+    std::size_t ReadAt(std::uint64_t offset, char* buffer, std::size_t size) const;
 
    private:
     int fd_;
   };
 
-  bool Exists(const std::string& name) const;
-  // nullopt when the file is missing or cannot be read.
-  std::optional<InputFile> OpenForReading(const std::string& name) const;
-  std::optional<std::string> Read(const std::string& name) const;
-  // nullopt when the file may be written, else the error text ("Permission denied"): refused
-  // without the right to write the file or its folder, or on a read-only file system.
+  struct Opened {
+    std::optional<InputFile> file;
+    std::string error;  // when there is no file
+  };
+  Opened OpenForReading(const std::string& name) const;
+  // nullopt when `name` is a regular file that a program could be started from.
+  std::optional<std::string> CheckProgram(const std::string& name) const;
+  // nullopt when the file may be written: refused without the right to write the file or its
+  // folder, on a read-only file system, or when something other than a file stands there.
   std::optional<std::string> CheckWritable(const std::string& name) const;
-  // Returns an error text ("Permission denied") or nullopt on success.
-  std::optional<std::string> Replace(const std::string& name, const std::string& bytes) const;
+  // Writes `bytes` as the file's whole content, or after what it holds when `append`.
+  std::optional<std::string> Replace(const std::string& name, const std::string& bytes,
+                                     bool append = false) const;
   // Creates an empty file when none exists; never opens an existing file for writing.
   std::optional<std::string> CreateIfMissing(const std::string& name) const;
   std::optional<std::string> Delete(const std::string& name) const;

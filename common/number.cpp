@@ -1,5 +1,6 @@
 #include "common/number.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -46,42 +47,65 @@ std::string PrintedNumber(float value) {
   return " " + digits + " ";
 }
 
-ParsedNumber ParseNumberPrefix(std::string_view text) {
+ParsedNumber ParseNumber(NumberInput& input) {
+  // The digits are kept as strtod takes them, but only so many: a decimal of this many
+  // significant digits, and a last 1 standing for any non-zero digit beyond them, rounds to
+  // the same double as the whole number does.
+  constexpr std::size_t kKeptDigits = 800;
+  // Decimal exponents beyond this give zero or the largest float anyway.
+  constexpr long long kExponentBound = 1'000'000'000;
   ParsedNumber result;
-  std::string normal;  // the number in the form strtod takes
-  std::size_t i = 0;
-  auto is_digit = [&](std::size_t k) {
-    return k < text.size() && text[k] >= '0' && text[k] <= '9';
+  std::string mantissa;
+  bool beyond = false;     // a non-zero digit that was not kept
+  long long exponent = 0;  // of the last kept digit
+  auto is_digit = [&] { return input.Peek() >= '0' && input.Peek() <= '9'; };
+  auto take = [&] {
+    const int c = input.Peek();
+    input.Take();
+    ++result.used;
+    return static_cast<char>(c);
   };
-  if (i < text.size() && (text[i] == '+' || text[i] == '-')) normal.push_back(text[i++]);
-  while (is_digit(i)) {
-    normal.push_back(text[i++]);
+  auto bounded = [&](long long e) { return std::clamp(e, -kExponentBound, kExponentBound); };
+  std::string sign;
+  if (input.Peek() == '+' || input.Peek() == '-') sign.push_back(take());
+  // A digit of the whole part, or (`fraction`) of the part after the point.
+  auto digit = [&](bool fraction) {
+    const char d = take();
     result.digits = true;
-  }
-  if (i < text.size() && text[i] == '.') {
-    normal.push_back(text[i++]);
-    while (is_digit(i)) {
-      normal.push_back(text[i++]);
-      result.digits = true;
+    if (mantissa.empty() && d == '0') {
+      if (fraction) exponent = bounded(exponent - 1);
+    } else if (mantissa.size() < kKeptDigits) {
+      mantissa.push_back(d);
+      if (fraction) exponent = bounded(exponent - 1);
+    } else {
+      beyond |= d != '0';
+      if (!fraction) exponent = bounded(exponent + 1);
     }
+  };
+  while (is_digit()) digit(false);
+  if (input.Peek() == '.') {
+    take();
+    while (is_digit()) digit(true);
   }
-  if (result.digits && i < text.size()) {
-    const char c = text[i];
+  if (result.digits) {
+    const int c = input.Peek();
     if (c == 'E' || c == 'e' || c == 'D' || c == 'd' || c == 'F' || c == 'f') {
-      std::size_t k = i + 1;
-      std::string exp = "e";
-      if (k < text.size() && (text[k] == '+' || text[k] == '-')) exp.push_back(text[k++]);
-      if (is_digit(k)) {
-        while (is_digit(k)) exp.push_back(text[k++]);
-        normal += exp;
-      }
       // A letter without exponent digits still belongs to the number.
-      i = k;
+      take();
+      bool negative = false;
+      if (input.Peek() == '+' || input.Peek() == '-') negative = take() == '-';
+      long long written = 0;
+      while (is_digit()) written = std::min(written * 10 + (take() - '0'), kExponentBound);
+      exponent = bounded(exponent + (negative ? -written : written));
     }
   }
-  result.used = i;
   if (!result.digits) return result;
-  // Exponents of absurd length must not overflow strtod's input handling: clamp them.
+  if (mantissa.empty()) mantissa.push_back('0');
+  if (beyond) {
+    mantissa.push_back('1');
+    exponent = bounded(exponent - 1);
+  }
+  const std::string normal = sign + mantissa + "e" + std::to_string(exponent);
   const double parsed = std::strtod(normal.c_str(), nullptr);
   const double max = std::numeric_limits<float>::max();
   if (std::isinf(parsed) || std::fabs(parsed) > max) {
@@ -90,6 +114,17 @@ ParsedNumber ParseNumberPrefix(std::string_view text) {
     result.value = static_cast<float>(parsed);
   }
   return result;
+}
+
+ParsedNumber ParseNumberPrefix(std::string_view text) {
+  struct Text final : NumberInput {
+    explicit Text(std::string_view t) : text(t) {}
+    int Peek() override { return at < text.size() ? static_cast<unsigned char>(text[at]) : -1; }
+    void Take() override { ++at; }
+    std::string_view text;
+    std::size_t at = 0;
+  } input(text);
+  return ParseNumber(input);
 }
 
 int IntegerArgument(float value) {

@@ -24,6 +24,20 @@ struct ParsedNumber {
 };
 ParsedNumber ParseNumberPrefix(std::string_view text);
 
+// Bytes handed to the number reader one at a time: Peek gives the next byte or -1 at the end,
+// Take moves past it.
+class NumberInput {
+ public:
+  virtual int Peek() = 0;
+  virtual void Take() = 0;
+
+ protected:
+  ~NumberInput() = default;
+};
+// The same reading, taking only the bytes of the number; its memory stays small however many
+// digits the number has.
+ParsedNumber ParseNumber(NumberInput& input);
+
 // A number handed to a console service that takes an integer (a row, a column, a colour): its
 // whole part. Beyond the platform's 16-bit integers, and for NaN, the nearest end of that range
 // instead, which every such service refuses like any other value out of its range; converting

@@ -1,8 +1,20 @@
 #include "common/text_record.hpp"
 
+#include <algorithm>
+
 #include "common/number.hpp"
 
 namespace common {
+namespace {
+
+constexpr std::size_t kBlockSize = 1 << 16;
+constexpr char kEndOfText = '\x1a';
+
+bool IsBlank(int c) {
+  return c == ' ' || c == '\t';
+}
+
+}  // namespace
 
 std::string EncodeRecord(const std::vector<Field>& fields) {
   std::string out;
@@ -17,39 +29,96 @@ std::string EncodeRecord(const std::vector<Field>& fields) {
   return out + "\r\n";
 }
 
-RecordReader::RecordReader(std::string_view bytes) : data_(bytes) {
-  const auto eof = data_.find('\x1a');
+RecordReader::RecordReader(Source source) : source_(std::move(source)) {}
+
+RecordReader::RecordReader(std::string_view bytes) : data_(bytes), ended_(true) {
+  const auto eof = data_.find(kEndOfText);
   if (eof != std::string_view::npos) data_ = data_.substr(0, eof);
 }
 
-bool RecordReader::IsSeparator(std::size_t i) const {
-  return i >= data_.size() || data_[i] == ',' || data_[i] == '\r' || data_[i] == '\n';
+int RecordReader::Peek() {
+  while (pos_ >= data_.size()) {
+    if (ended_) return -1;
+    buffer_.resize(kBlockSize);
+    const std::size_t n = source_(buffer_.data(), buffer_.size());
+    data_ = std::string_view(buffer_.data(), std::min(n, buffer_.size()));
+    pos_ = 0;
+    const auto eof = data_.find(kEndOfText);
+    if (eof != std::string_view::npos) data_ = data_.substr(0, eof);
+    ended_ = n == 0 || eof != std::string_view::npos;
+  }
+  return static_cast<unsigned char>(data_[pos_]);
+}
+
+bool RecordReader::AtEnd() {
+  SkipRestOfTooLongText();
+  return Peek() < 0;
 }
 
 void RecordReader::ConsumeSeparator() {
-  if (pos_ >= data_.size()) return;
-  const char c = data_[pos_++];
-  if (pos_ < data_.size() &&
-      ((c == '\r' && data_[pos_] == '\n') || (c == '\n' && data_[pos_] == '\r'))) {
-    ++pos_;
+  const int c = Peek();
+  if (c < 0) return;
+  Take();
+  const int next = Peek();
+  if ((c == '\r' && next == '\n') || (c == '\n' && next == '\r')) Take();
+}
+
+void RecordReader::TooLong(bool quoted) {
+  text_too_long_ = true;
+  skip_ = quoted ? Skip::kQuoted : Skip::kUnquoted;
+}
+
+// The rest of a text too long to keep is passed over only when the next field is asked for, so
+// that the error is reported as soon as the limit is reached.
+void RecordReader::SkipRestOfTooLongText() {
+  if (skip_ == Skip::kNone) return;
+  if (skip_ == Skip::kQuoted) {
+    for (int c; (c = Peek()) >= 0;) {
+      Take();
+      if (c == '"') break;
+    }
   }
+  skip_ = Skip::kNone;
+  while (!IsSeparator(Peek())) Take();
+  ConsumeSeparator();
 }
 
 bool RecordReader::ReadTextField(std::string& out) {
   out.clear();
+  text_too_long_ = false;
   if (AtEnd()) return false;
-  while (pos_ < data_.size() && (data_[pos_] == ' ' || data_[pos_] == '\t')) ++pos_;
-  if (pos_ < data_.size() && data_[pos_] == '"') {
-    const auto close = data_.find('"', pos_ + 1);
-    const auto stop = close == std::string_view::npos ? data_.size() : close;
-    out.assign(data_.substr(pos_ + 1, stop - pos_ - 1));
-    pos_ = stop == data_.size() ? stop : stop + 1;
-    while (!IsSeparator(pos_)) ++pos_;
+  while (IsBlank(Peek())) Take();
+  if (Peek() == '"') {
+    Take();
+    for (int c; (c = Peek()) >= 0;) {
+      Take();
+      if (c == '"') break;
+      if (out.size() == kMaxText) {
+        out.clear();
+        TooLong(true);
+        return true;
+      }
+      out.push_back(static_cast<char>(c));
+    }
+    while (!IsSeparator(Peek())) Take();
   } else {
-    const auto start = pos_;
-    while (!IsSeparator(pos_)) ++pos_;
-    out.assign(data_.substr(start, pos_ - start));
-    while (!out.empty() && (out.back() == ' ' || out.back() == '\t')) out.pop_back();
+    // Blanks count only once something follows them: those at the end are not the text's.
+    std::string blanks;
+    for (int c; !IsSeparator(c = Peek());) {
+      Take();
+      if (IsBlank(c)) {
+        if (blanks.size() <= kMaxText) blanks.push_back(static_cast<char>(c));
+        continue;
+      }
+      if (out.size() + blanks.size() >= kMaxText) {
+        out.clear();
+        TooLong(false);
+        return true;
+      }
+      out += blanks;
+      blanks.clear();
+      out.push_back(static_cast<char>(c));
+    }
   }
   ConsumeSeparator();
   return true;
@@ -57,25 +126,25 @@ bool RecordReader::ReadTextField(std::string& out) {
 
 bool RecordReader::ReadNumberField(float& out) {
   out = 0;
+  text_too_long_ = false;
   if (AtEnd()) return false;
-  while (pos_ < data_.size() && data_[pos_] == ' ') ++pos_;
-  const ParsedNumber number = ParseNumberPrefix(data_.substr(pos_));
-  out = number.value;
-  pos_ += number.used;
+  while (Peek() == ' ') Take();
+  struct Input final : NumberInput {
+    explicit Input(RecordReader& r) : reader(r) {}
+    int Peek() override { return reader.Peek(); }
+    void Take() override { reader.Take(); }
+    RecordReader& reader;
+  } input(*this);
+  out = ParseNumber(input).value;
   // Move on to the separator. Blanks before a separator belong to it; blanks before anything
   // else end the field, and the next field starts after them.
-  while (!IsSeparator(pos_)) {
-    if (data_[pos_] == ' ') {
-      auto k = pos_;
-      while (k < data_.size() && data_[k] == ' ') ++k;
-      if (IsSeparator(k)) {
-        pos_ = k;
-        break;
-      }
-      pos_ = k;
+  for (int c; !IsSeparator(c = Peek());) {
+    if (c == ' ') {
+      while (Peek() == ' ') Take();
+      if (IsSeparator(Peek())) break;
       return true;
     }
-    ++pos_;
+    Take();
   }
   ConsumeSeparator();
   return true;

@@ -3,12 +3,16 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <random>
 #include <set>
@@ -463,14 +467,55 @@ TEST(Files, WritingALinkReplacesTheFileItNames) {
   }
 }
 
-TEST(Files, TemporaryFileOfAKilledWriteGoesWithTheNextWrite) {
+// The temporary name a writer of process `pid` gives GAMEA.SAV first.
+std::string TempOf(pid_t pid) {
+  return ".GAMEA.SAV." + std::to_string(pid) + ".tmp";
+}
+
+TEST(Files, TemporaryFilesOfKilledWritesGoWithTheNextWrite) {
   TempFolder dir;
   dir.Write("GAMEA.SAV", "\"old\"\r\n");
+  // Left by a process that has ended, and by the single temporary name of earlier versions.
+  const pid_t ended = ::fork();
+  if (ended == 0) ::_exit(0);
+  ::waitpid(ended, nullptr, 0);
+  dir.Write(TempOf(ended), "\"ha");
   dir.Write(".GAMEA.SAV.tmp", "\"ha");
+  // A writer that is still at work keeps its file.
+  const pid_t writing = ::fork();
+  if (writing == 0) {
+    ::pause();
+    ::_exit(0);
+  }
+  dir.Write(TempOf(writing), "\"half");
   Rig rig(dir.path());
   WriteOneText(rig.console, "GAMEA.SAV", "new");
-  EXPECT_EQ(Entries(dir.path()), std::vector<std::string>{"GAMEA.SAV"});
+  EXPECT_EQ(Entries(dir.path()), (std::vector<std::string>{TempOf(writing), "GAMEA.SAV"}));
   EXPECT_EQ(dir.Read("GAMEA.SAV"), "\"new\"\r\n");
+  ::kill(writing, SIGKILL);
+  ::waitpid(writing, nullptr, 0);
+}
+
+TEST(Files, WhatStandsAtATemporaryNameNeitherBlocksNorRedirectsAWrite) {
+  TempFolder dir;
+  const std::filesystem::path elsewhere = dir.path() / "elsewhere";
+  std::filesystem::create_directories(elsewhere / "folder");
+  dir.Write("elsewhere/file", "keep");
+  dir.Write("GAMEA.SAV", "\"old\"\r\n");
+  const std::string self = ".GAMEA.SAV." + std::to_string(::getpid());
+  std::filesystem::create_directory(dir.path() / ".GAMEA.SAV.tmp");
+  std::filesystem::create_directory(dir.path() / (self + ".tmp"));
+  for (int n = 1; n < 4; ++n) {
+    std::filesystem::create_symlink(n % 2 ? elsewhere / "file" : elsewhere / "folder",
+                                    dir.path() / (self + "-" + std::to_string(n) + ".tmp"));
+  }
+  const auto before = Entries(dir.path());
+  Rig rig(dir.path());
+  WriteOneText(rig.console, "GAMEA.SAV", "new");
+  EXPECT_EQ(rig.log.str(), "");
+  EXPECT_EQ(dir.Read("GAMEA.SAV"), "\"new\"\r\n");
+  EXPECT_EQ(Entries(dir.path()), before);
+  EXPECT_EQ(dir.Read("elsewhere/file"), "keep");
 }
 
 TEST(Files, KillsWhileSavingLeaveTheOldOrTheNewFileAndNoPile) {
@@ -482,7 +527,6 @@ TEST(Files, KillsWhileSavingLeaveTheOldOrTheNewFileAndNoPile) {
   }
   const std::set<std::string> contents = {"\"" + texts[0] + "\"\r\n", "\"" + texts[1] + "\"\r\n"};
   const std::vector<std::string> settled = {"GAMEA.SAV"};
-  const std::vector<std::string> mid_write = {".GAMEA.SAV.tmp", "GAMEA.SAV"};
   std::minstd_rand random(7);
   int temp_left = 0;
   for (int kill = 0; kill < 100; ++kill) {
@@ -495,13 +539,100 @@ TEST(Files, KillsWhileSavingLeaveTheOldOrTheNewFileAndNoPile) {
     ::kill(pid, SIGKILL);
     ::waitpid(pid, nullptr, 0);
     ASSERT_EQ(contents.count(dir.Read("GAMEA.SAV")), 1u) << "after kill " << kill;
+    // At most the killed writer's own temporary file: the earlier ones went with its writes.
     const auto entries = Entries(dir.path());
+    const std::vector<std::string> mid_write = {TempOf(pid), "GAMEA.SAV"};
     ASSERT_TRUE(entries == settled || entries == mid_write) << "after kill " << kill;
     temp_left += entries == mid_write;
   }
   Rig rig(dir.path());
   WriteOneText(rig.console, "GAMEA.SAV", "new");
   EXPECT_EQ(Entries(dir.path()), settled) << temp_left << " kills left a temporary file";
+}
+
+// Runs `body` in a child process; the child's exit status is what it returns.
+pid_t InChild(const std::function<int()>& body) {
+  const pid_t pid = ::fork();
+  if (pid == 0) ::_exit(body());
+  return pid;
+}
+
+int ExitStatus(pid_t pid) {
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+TEST(Files, WritersOfOneFileAtOnceLeaveOneWholeFileAndNoError) {
+  TempFolder dir;
+  constexpr int kWriters = 4;
+  constexpr int kWrites = 150;
+  std::vector<std::string> records;
+  for (int w = 0; w < kWriters; ++w) {
+    records.push_back(EncodeRecord({std::string(20'000 + 5'000 * w, static_cast<char>('a' + w))}));
+  }
+  dir.Write("GAMEA.SAV", records[0]);
+  // Reads as the game reads: any read that finds no file, or no whole one, fails the reader.
+  std::atomic<bool>* stop = static_cast<std::atomic<bool>*>(
+      ::mmap(nullptr, sizeof(std::atomic<bool>), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS,
+             -1, 0));
+  new (stop) std::atomic<bool>(false);
+  const pid_t reader = InChild([&] {
+    int reads = 0;
+    while (!stop->load() || reads == 0) {
+      const std::string bytes = dir.Read("GAMEA.SAV");
+      if (std::find(records.begin(), records.end(), bytes) == records.end()) return 1;
+      ++reads;
+    }
+    return 0;
+  });
+  std::vector<pid_t> writers;
+  for (int w = 0; w < kWriters; ++w) {
+    writers.push_back(InChild([&, w] {
+      Rig rig(dir.path());
+      for (int i = 0; i < kWrites; ++i) {
+        rig.console.OpenFile("GAMEA.SAV", Console::FileMode::kOutput);
+        rig.console.WriteRecord({std::string(20'000 + 5'000 * w, static_cast<char>('a' + w))});
+        rig.console.CloseFile();
+      }
+      return rig.log.str().empty() ? 0 : 1;
+    }));
+  }
+  for (pid_t w : writers) EXPECT_EQ(ExitStatus(w), 0) << "a writer was refused";
+  stop->store(true);
+  EXPECT_EQ(ExitStatus(reader), 0) << "a read found no whole file";
+  EXPECT_EQ(std::count(records.begin(), records.end(), dir.Read("GAMEA.SAV")), 1);
+  EXPECT_EQ(Entries(dir.path()), std::vector<std::string>{"GAMEA.SAV"});
+  ::munmap(stop, sizeof(std::atomic<bool>));
+}
+
+TEST(Files, NoOneElseCanOpenTheNewFileWhileItIsWritten) {
+  // A private old file, written again and again, while another process looks at every name in
+  // the folder: none may ever be open to others.
+  TempFolder dir;
+  dir.Write("GAMEA.SAV", "\"old\"\r\n");
+  std::filesystem::permissions(dir.path() / "GAMEA.SAV", std::filesystem::perms(0600));
+  const mode_t mask = ::umask(022);
+  const pid_t writer = InChild([&] {
+    Rig rig(dir.path());
+    for (int i = 0; i < 2'000; ++i) WriteOneText(rig.console, "GAMEA.SAV", "new");
+    return 0;
+  });
+  int seen = 0;
+  bool open_to_others = false;
+  while (::waitpid(writer, nullptr, WNOHANG) == 0) {
+    for (const auto& entry : std::filesystem::directory_iterator(dir.path())) {
+      struct stat st {};
+      if (::lstat(entry.path().c_str(), &st) != 0) continue;
+      ++seen;
+      open_to_others |= (st.st_mode & 077) != 0;
+    }
+  }
+  ::umask(mask);
+  EXPECT_GT(seen, 0);
+  EXPECT_FALSE(open_to_others);
+  EXPECT_EQ(std::filesystem::status(dir.path() / "GAMEA.SAV").permissions(),
+            std::filesystem::perms(0600));
 }
 
 }  // namespace

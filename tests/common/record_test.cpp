@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -64,26 +65,45 @@ TEST(RecordWriter, WritesFieldsExactly) {
   EXPECT_EQ(EncodeRecord({0.0f, 13.0f, 0.5f, std::string("a,b"), -2.0f}), "0,13,.5,\"a,b\",-2\r\n");
 }
 
+// What `read` gets from the bytes, both as a whole text and handed over a byte at a time, as a
+// file's reader may be: the two must agree.
+template <typename Read>
+auto BothWays(std::string_view bytes, Read read) {
+  RecordReader whole(bytes);
+  std::size_t at = 0;
+  RecordReader trickle([&](char* buffer, std::size_t) -> std::size_t {
+    if (at == bytes.size()) return 0;
+    buffer[0] = bytes[at++];
+    return 1;
+  });
+  const auto from_whole = read(whole);
+  EXPECT_EQ(read(trickle), from_whole) << bytes.substr(0, 40);
+  return from_whole;
+}
+
 std::vector<std::string> Texts(std::string_view bytes, int count) {
-  RecordReader r(bytes);
-  std::vector<std::string> out;
-  for (int i = 0; i < count; ++i) {
-    std::string s;
-    if (!r.ReadTextField(s)) s = "<end>";
-    out.push_back(s);
-  }
-  return out;
+  return BothWays(bytes, [&](RecordReader& r) {
+    std::vector<std::string> out;
+    for (int i = 0; i < count; ++i) {
+      std::string s;
+      if (!r.ReadTextField(s)) s = "<end>";
+      if (r.text_too_long()) s = "<too long>";
+      out.push_back(s);
+    }
+    return out;
+  });
 }
 
 std::vector<float> Numbers(std::string_view bytes, int count) {
-  RecordReader r(bytes);
-  std::vector<float> out;
-  for (int i = 0; i < count; ++i) {
-    float f = 0;
-    if (!r.ReadNumberField(f)) f = -999;
-    out.push_back(f);
-  }
-  return out;
+  return BothWays(bytes, [&](RecordReader& r) {
+    std::vector<float> out;
+    for (int i = 0; i < count; ++i) {
+      float f = 0;
+      if (!r.ReadNumberField(f)) f = -999;
+      out.push_back(f);
+    }
+    return out;
+  });
 }
 
 TEST(RecordReader, TextFields) {
@@ -119,6 +139,51 @@ TEST(RecordReader, NumberFields) {
   EXPECT_EQ(Numbers("  7  ,8  \r\n9 10", 4), (V{7, 8, 9, 10}));
   EXPECT_EQ(Numbers("\"5\",6", 2), (V{0, 6}));
   EXPECT_EQ(Numbers("", 1), (V{-999}));
+}
+
+TEST(RecordReader, TextsLongerThanAStringMayBeAreCutOffAndPassedOver) {
+  using V = std::vector<std::string>;
+  const std::string longest(RecordReader::kMaxText, 'x');
+  EXPECT_EQ(Texts("\"" + longest + "\",a", 2), (V{longest, "a"}));
+  EXPECT_EQ(Texts(longest + "\r\na", 2), (V{longest, "a"}));
+  // One byte more: the field reads as too long, and the next one is read as always.
+  EXPECT_EQ(Texts("\"" + longest + "x,y\"z,a", 2), (V{"<too long>", "a"}));
+  EXPECT_EQ(Texts(longest + "x\r\na", 2), (V{"<too long>", "a"}));
+  EXPECT_EQ(Texts("\"" + longest + "xyz", 2), (V{"<too long>", "<end>"}));
+  // Blanks at the end are not the text's, however many.
+  EXPECT_EQ(Texts("ab" + std::string(40'000, ' ') + ",c", 2), (V{"ab", "c"}));
+  EXPECT_EQ(Texts("ab" + std::string(40'000, ' ') + "c,d", 2), (V{"<too long>", "d"}));
+}
+
+// A number from all its digits at once.
+float Whole(const std::string& text) {
+  return static_cast<float>(std::strtod(text.c_str(), nullptr));
+}
+
+TEST(RecordReader, NumbersOfAnyLengthReadAsTheirWholeDigits) {
+  struct Case {
+    std::string text;
+    float value;
+  };
+  const std::string many_digits = "1234567890123456789" + std::string(2'000, '7') + "5";
+  const Case cases[] = {
+      {std::string(100'000, '0') + "1.5", 1.5f},
+      {"-" + std::string(50'000, '9'), -3.4028235e38f},
+      {"." + std::string(40'000, '0') + "1", 0},
+      {"1" + std::string(1'000, '0') + "E-1000", 1},
+      {"." + std::string(999, '0') + "25E1001", 25},
+      // Beyond the digits kept, one that is not 0 still counts towards the rounding.
+      {many_digits + "E-2000", Whole(many_digits + "E-2000")},
+      {"16777217" + std::string(1'000, '0') + "1E-1001", Whole("16777217.0000000001")},
+      {"2E+" + std::string(30, '9'), 3.4028235e38f},
+      {"2E-" + std::string(30, '9'), 0},
+  };
+  for (const Case& k : cases) {
+    const ParsedNumber n = ParseNumberPrefix(k.text);
+    EXPECT_EQ(n.value, k.value) << k.text.substr(0, 30);
+    EXPECT_EQ(n.used, k.text.size()) << k.text.substr(0, 30);
+    EXPECT_EQ(Numbers(k.text + ",3", 2), (std::vector<float>{k.value, 3}));
+  }
 }
 
 TEST(RecordReader, RoundTripOfWrittenRecords) {
