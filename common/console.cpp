@@ -235,15 +235,23 @@ void Console::OpenFile(const std::string& name, FileMode mode) {
     }
   } else {
     // Refused here as an open for writing would be, though the file is written only at close.
-    std::optional<std::string> err;
-    if (mode == FileMode::kAppend) err = folder_.CreateIfMissing(name);
-    if (!err) err = folder_.CheckWritable(name);
-    if (err) {
-      RuntimeError(*err + ": " + name);
-      return;
+    if (mode == FileMode::kAppend) {
+      if (auto err = folder_.CreateIfMissing(name)) {
+        RuntimeError(*err + ": " + name);
+        return;
+      }
     }
+    if (!CanWrite(name)) return;
   }
   file_.emplace(OpenFileState{name, mode, std::string(), false, std::move(input), nullptr});
+}
+
+bool Console::CanWrite(const std::string& name) {
+  if (auto err = folder_.CheckWritable(name)) {
+    RuntimeError(*err + ": " + name);
+    return false;
+  }
+  return true;
 }
 
 RecordReader* Console::Reader() {
