@@ -237,14 +237,23 @@ void Console::OpenFile(const std::string& name, FileMode mode) {
     input = std::move(opened.file);
   } else {
     // Refused here as an open for writing would be, though the file is written only at close.
-    std::optional<std::string> err = folder_.CheckWritable(name);
-    if (!err && mode == FileMode::kAppend) err = folder_.CreateIfMissing(name);
-    if (err) {
-      RuntimeError(*err);
-      return;
+    if (!CanWrite(name)) return;
+    if (mode == FileMode::kAppend) {
+      if (auto err = folder_.CreateIfMissing(name)) {
+        RuntimeError(*err);
+        return;
+      }
     }
   }
   file_.emplace(OpenFileState{name, mode, std::string(), false, std::move(input), 0, nullptr});
+}
+
+bool Console::CanWrite(const std::string& name) {
+  if (auto err = folder_.CheckWritable(name)) {
+    RuntimeError(*err);
+    return false;
+  }
+  return true;
 }
 
 RecordReader* Console::Reader() {

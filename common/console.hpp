@@ -67,6 +67,8 @@ class Console {
   // File 1 of the program folder.
   enum class FileMode { kInput, kOutput, kAppend };
   void OpenFile(const std::string& name, FileMode mode);
+  // Reports, as an open for output would, when the file can't be written; true when it can.
+  bool CanWrite(const std::string& name);
   bool FileAtEnd();
   std::string ReadTextField();
   float ReadNumberField();

@@ -254,6 +254,12 @@ void SlotManager::EliminateSlot() {
       continue;
     }
     console_.PlayTone(37, 1);
+    // Both files or neither: an emptied name over a kept game would hand the old player's game
+    // to the next one who registers here.
+    if (!console_.CanWrite(std::string(slot->name_file)) ||
+        !console_.CanWrite(std::string(slot->save_file))) {
+      continue;
+    }
     WriteText(slot->name_file, "");
     WriteText(slot->save_file, "");
     name.clear();

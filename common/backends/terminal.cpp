@@ -232,6 +232,34 @@ void CheckTerminalType() {
   }
 }
 
+// The locale variable that decides the character type, as "NAME=value", by the precedence of
+// LC_ALL, LC_CTYPE and LANG; nullopt when none is set.
+std::optional<std::string> CharacterTypeAskedFor() {
+  for (const char* name : {"LC_ALL", "LC_CTYPE", "LANG"}) {
+    const char* value = std::getenv(name);
+    if (value && *value) return std::string(name) + "=" + value;
+  }
+  return std::nullopt;
+}
+
+// The environment's locale, which must give the screen UTF-8. Only the character type matters
+// here: a locale missing for another category (messages, say) is no reason to stop.
+void TakeUtf8Locale() {
+  const bool set = std::setlocale(LC_ALL, "") != nullptr || std::setlocale(LC_CTYPE, "") != nullptr;
+  const std::string needs =
+      "This program draws its screen with Unicode characters and needs a UTF-8 locale, but ";
+  const std::string hint = ".\nChoose one, for example: export LANG=C.UTF-8";
+  const auto asked = CharacterTypeAskedFor();
+  if (!set && asked) {
+    throw std::runtime_error(needs + "the locale asked for (" + *asked +
+                             ") isn't installed on this system" + hint);
+  }
+  const char* codeset = nl_langinfo(CODESET);
+  if (std::strcmp(codeset, "UTF-8") != 0) {
+    throw std::runtime_error(needs + "this one uses " + codeset + hint);
+  }
+}
+
 }  // namespace
 
 struct TerminalBackend::State {
@@ -483,14 +511,7 @@ TerminalBackend::TerminalBackend() : state_(std::make_unique<State>()) {
   if (!::isatty(STDIN_FILENO) || !::isatty(STDOUT_FILENO)) {
     throw std::runtime_error("This program needs a terminal to run in.");
   }
-  std::setlocale(LC_ALL, "");
-  const char* codeset = nl_langinfo(CODESET);
-  if (std::strcmp(codeset, "UTF-8") != 0) {
-    throw std::runtime_error(
-        std::string("This program draws its screen with Unicode characters and needs a UTF-8 "
-                    "locale, but this one uses ") +
-        codeset + ".\nChoose one, for example: export LANG=C.UTF-8");
-  }
+  TakeUtf8Locale();
   // The audio library must leave the signals to this backend.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   ::tcgetattr(STDIN_FILENO, &g_tty_modes);

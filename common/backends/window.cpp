@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <chrono>
 #include <cstdlib>
 #include <deque>
@@ -116,10 +117,28 @@ std::string Setting(const char* name) {
   return std::string(name) + (value ? std::string("=") + value : " not set");
 }
 
+bool Named(const char* name) {
+  const char* value = std::getenv(name);
+  return value && *value;
+}
+
+// Whether SDL tried a display that the environment names: not when the driver asked for (the
+// first of SDL_VIDEODRIVER's list) opens no window.
+bool DisplayNamedAndTried() {
+  if (!Named("DISPLAY") && !Named("WAYLAND_DISPLAY")) return false;
+  if (!Named("SDL_VIDEODRIVER")) return true;
+  std::string asked = std::getenv("SDL_VIDEODRIVER");
+  asked = asked.substr(0, asked.find(','));
+  std::transform(asked.begin(), asked.end(), asked.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  return !ShowsNoWindow(asked);
+}
+
 std::string NoDisplayMessage() {
   std::string settings = Setting("DISPLAY") + ", " + Setting("WAYLAND_DISPLAY");
   if (std::getenv("SDL_VIDEODRIVER")) settings += ", " + Setting("SDL_VIDEODRIVER");
-  return "This program shows its screen in a window and needs a display for it, but found none (" +
+  return std::string("This program shows its screen in a window and needs a display for it, but ") +
+         (DisplayNamedAndTried() ? "could not open the display named (" : "found none (") +
          settings +
          ").\nStart it in a desktop session, or play the terminal flavour in a terminal: " +
          (ProgramFolderOfSelf().parent_path() / "terminal" / "MERIVALT.TRF").string() + ".";

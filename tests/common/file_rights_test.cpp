@@ -176,18 +176,24 @@ TEST(FileRights, SaveIntoAFileThePlayerCantWriteIsRefusedAndLeavesIt) {
   }
 }
 
-TEST(FileRights, EliminationOfAWriteProtectedNameFileIsRefusedAndEmptiesNothing) {
-  ManagerFolder folder;
-  GiveToNobody(folder.path());
-  SetMode(folder.path() / "GAMEB.SVN", 0444);
-  const auto before = Snapshot(folder.path());
-  // Elimination mode, slot B.
-  const auto out = InChild(DropToNobody, [&] {
-    return RunProgram(folder.path(), "merivalt", "UP UP ENTER DOWN ENTER");
-  });
-  if (!out) GTEST_SKIP() << "can't run as an unprivileged user";
-  EXPECT_EQ(ErrorLines(*out), std::vector<std::string>{"error Permission denied: GAMEB.SVN"});
-  EXPECT_EQ(Snapshot(folder.path()), before);
+// Either file of the slot refused leaves both as they were: an emptied name over a kept game
+// would let the next player who registers there go on with the old player's game.
+TEST(FileRights, EliminationOfAWriteProtectedSlotFileIsRefusedAndEmptiesNothing) {
+  for (const char* file : {"GAMEB.SVN", "GAMEB.SAV"}) {
+    SCOPED_TRACE(file);
+    ManagerFolder folder;
+    GiveToNobody(folder.path());
+    SetMode(folder.path() / file, 0444);
+    const auto before = Snapshot(folder.path());
+    // Elimination mode, slot B.
+    const auto out = InChild(DropToNobody, [&] {
+      return RunProgram(folder.path(), "merivalt", "UP UP ENTER DOWN ENTER");
+    });
+    if (!out) GTEST_SKIP() << "can't run as an unprivileged user";
+    EXPECT_EQ(ErrorLines(*out),
+              std::vector<std::string>{std::string("error Permission denied: ") + file});
+    EXPECT_EQ(Snapshot(folder.path()), before);
+  }
 }
 
 TEST(FileRights, ProgramsDoNotStartWhereTheirFileCantBeWritten) {

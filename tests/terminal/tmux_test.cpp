@@ -139,7 +139,8 @@ bool HaveTmux() {
 // How a pane runs the probe.
 struct PaneOptions {
   int rows = 25;
-  std::string locale = "C.UTF-8";
+  // The probe's locale variables, as NAME=value: none of the test's own reach it.
+  std::string locale = "LC_ALL=C.UTF-8";
   std::string terminfo;  // a terminfo source compiled for the probe alone
 };
 
@@ -155,7 +156,7 @@ class ProbePane : public probe_test::ProbeLog {
     std::filesystem::copy_file(PROBE, dir_ / "PROBE.TRF");
     std::ofstream(dir_ / "tmux.conf") << "set -g default-terminal " << term << "\n";
     const std::string d = dir_.string();
-    std::string env = "KESTRO_PROBE_LOG=" + d + "/log TERM=" + term + " LC_ALL=" + options.locale +
+    std::string env = "KESTRO_PROBE_LOG=" + d + "/log TERM=" + term + " " + options.locale +
                       " SDL_AUDIODRIVER=dummy LSAN_OPTIONS=" + Quote(kLsan) +
                       // The probe's faults go to its own handler, not the sanitizer's.
                       " ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}" + kAsan + "\"";
@@ -164,10 +165,11 @@ class ProbePane : public probe_test::ProbeLog {
       EXPECT_EQ(::Run("tic -x -o " + d + "/terminfo " + d + "/terminfo.src 2>&1").status, 0);
       env += " TERMINFO=" + d + "/terminfo";
     }
-    const std::string shell =
-        "trap : INT; ulimit -c 0; stty -g >" + d + "/before; env -u ESCDELAY " + env + " " + d +
-        "/PROBE.TRF; echo $? >" + d + "/status.new; mv " + d + "/status.new " + d +
-        "/status; stty -g >" + d + "/after; echo restored; exec sleep 60";
+    const std::string shell = "trap : INT; ulimit -c 0; stty -g >" + d +
+                              "/before; env -u ESCDELAY -u LC_ALL -u LC_CTYPE -u LANG " + env +
+                              " " + d + "/PROBE.TRF; echo $? >" + d + "/status.new; mv " + d +
+                              "/status.new " + d + "/status; stty -g >" + d +
+                              "/after; echo restored; exec sleep 60";
     Tmux("new-session -d -s probe -x 80 -y " + std::to_string(options.rows) + " " + Quote(shell));
   }
   ~ProbePane() {
@@ -194,6 +196,12 @@ class ProbePane : public probe_test::ProbeLog {
       if (line.find(text) != std::string::npos) return true;
     }
     return false;
+  }
+  // The rows one after another, so that a text wrapped at the pane's edge is found whole.
+  std::string ScreenText() const {
+    std::string text;
+    for (const auto& line : Screen()) text += line;
+    return text;
   }
 
   pid_t ProbePid() const {
@@ -259,23 +267,30 @@ std::map<int, std::u32string> ReferenceGlyphs() {
   return glyphs;
 }
 
+// Also where the locale asked for is installed for the character type but not for another
+// category: the screen needs only the first.
 TEST(TerminalBackend, ShowsEveryCharacterAsItsGlyph) {
   SKIP_WITHOUT_TMUX();
   const auto reference = ReferenceGlyphs();
   ASSERT_EQ(reference.size(), 256u);
-  ProbePane pane("tmux-256color");
-  ASSERT_TRUE(pane.WaitForLog("ready"));
-  const auto screen = pane.Screen();
-  ASSERT_GE(screen.size(), 25u);
-  for (int b = 0; b < 256; ++b) {
-    const std::u32string row = Decode(screen[b / 32]);
-    ASSERT_GT(row.size(), static_cast<std::size_t>(b % 32)) << "row " << b / 32 + 1;
-    const std::u32string& forms = reference.at(b);
-    EXPECT_NE(forms.find(row[b % 32]), std::u32string::npos)
-        << "character " << b << " on the terminal";
-    const char32_t table = b == 0 ? U' ' : common::Cp437ToUnicode(static_cast<std::uint8_t>(b));
-    EXPECT_NE(forms.find(table), std::u32string::npos)
-        << "character " << b << " in the code page table";
+  for (const char* locale : {"LC_ALL=C.UTF-8", "LANG=C.UTF-8 LC_MESSAGES=xx_YY.UTF-8"}) {
+    SCOPED_TRACE(locale);
+    PaneOptions options;
+    options.locale = locale;
+    ProbePane pane("tmux-256color", options);
+    ASSERT_TRUE(pane.WaitForLog("ready"));
+    const auto screen = pane.Screen();
+    ASSERT_GE(screen.size(), 25u);
+    for (int b = 0; b < 256; ++b) {
+      const std::u32string row = Decode(screen[b / 32]);
+      ASSERT_GT(row.size(), static_cast<std::size_t>(b % 32)) << "row " << b / 32 + 1;
+      const std::u32string& forms = reference.at(b);
+      EXPECT_NE(forms.find(row[b % 32]), std::u32string::npos)
+          << "character " << b << " on the terminal";
+      const char32_t table = b == 0 ? U' ' : common::Cp437ToUnicode(static_cast<std::uint8_t>(b));
+      EXPECT_NE(forms.find(table), std::u32string::npos)
+          << "character " << b << " in the code page table";
+    }
   }
 }
 
@@ -612,28 +627,49 @@ TEST(TerminalBackend, SaysWhyItCannotStart) {
     const char* term;
     const char* locale;
     const char* terminfo;  // an entry of its own, compiled for the probe
-    const char* reason;
+    std::vector<std::string> reasons;
   };
   constexpr const char* kCursorless = "can't put the cursor where it is wanted";
+  constexpr const char* kUtf8Hint = "export LANG=C.UTF-8";
   const Case cases[] = {
-      {"tmux-256color", "C", "", "needs a UTF-8"},
-      {"kestro-nowhere", "C.UTF-8", "", "is not one the terminfo database knows"},
+      {"tmux-256color",
+       "LC_ALL=C",
+       "",
+       {"needs a UTF-8 locale, but this one uses ANSI_X3.4-1968", kUtf8Hint}},
+      // A locale that isn't installed falls back on C: the one asked for is named, by the
+      // variable that asked for it.
+      {"tmux-256color",
+       "LANG=xx_YY.UTF-8",
+       "",
+       {"the locale asked for (LANG=xx_YY.UTF-8) isn't installed on this system", kUtf8Hint}},
+      {"tmux-256color",
+       "LANG=C.UTF-8 LC_ALL=xx_YY.UTF-8",
+       "",
+       {"the locale asked for (LC_ALL=xx_YY.UTF-8) isn't installed on this system", kUtf8Hint}},
+      {"kestro-nowhere", "LC_ALL=C.UTF-8", "", {"is not one the terminfo database knows"}},
       // An editor's shell buffer, a pipe-like terminal.
-      {"dumb", "C.UTF-8", "", kCursorless},
-      {"kestro-printer", "C.UTF-8",
-       "kestro-printer|a printing terminal,\n\thc, cols#132, cr=\\r,\n", kCursorless},
-      {"kestro-glass", "C.UTF-8",
+      {"dumb", "LC_ALL=C.UTF-8", "", {kCursorless}},
+      {"kestro-printer",
+       "LC_ALL=C.UTF-8",
+       "kestro-printer|a printing terminal,\n\thc, cols#132, cr=\\r,\n",
+       {kCursorless}},
+      {"kestro-glass",
+       "LC_ALL=C.UTF-8",
        "kestro-glass|a screen without cursor addressing,\n\tcols#80, lines#25, clear=\\E[H\\E[2J, "
        "home=\\E[H, cud1=\\n, cuf1=\\E[C, smcup=\\E[?1049h, rmcup=\\E[?1049l,\n",
-       kCursorless},
+       {kCursorless}},
   };
   for (const Case& k : cases) {
     PaneOptions options;
     options.locale = k.locale;
     options.terminfo = k.terminfo;
     ProbePane pane(k.term, options);
-    EXPECT_EQ(pane.Status(), 1) << k.term;
-    EXPECT_TRUE(pane.ScreenShows(k.reason)) << k.term << ": no reason given";
+    SCOPED_TRACE(std::string(k.term) + ", " + k.locale);
+    EXPECT_EQ(pane.Status(), 1);
+    const std::string shown = pane.ScreenText();
+    for (const std::string& reason : k.reasons) {
+      EXPECT_NE(shown.find(reason), std::string::npos) << "not shown: " << reason << "\n" << shown;
+    }
     EXPECT_EQ(pane.Count("ready"), 0) << k.term;
     EXPECT_EQ(pane.ModesAfter(), pane.ModesBefore()) << k.term;
     EXPECT_EQ(pane.Tmux("display -p -t probe '#{alternate_on} #{cursor_flag}'"), "0 1\n") << k.term;

@@ -523,32 +523,45 @@ TEST(WindowBackend, ScalesByWholeStepsWithBlackBorders) {
 }
 
 // Without a display SDL falls back on a driver that shows nothing: the program says what it
-// needs and ends at once, rather than wait for keys that nobody can give, and the drivers' own
-// complaints stay off the terminal.
+// needs, and whether a display was named at all, and ends at once, rather than wait for keys
+// that nobody can give; the drivers' own complaints stay off the terminal.
 TEST(WindowBackend, RefusesAtOnceWithoutADisplay) {
   SKIP_WITHOUT_XVFB();
   int number = 4000;
   while (std::filesystem::exists("/tmp/.X11-unix/X" + std::to_string(number))) ++number;
   const std::string no_server = ":" + std::to_string(number);
+  const std::string dead =
+      "could not open the display named (DISPLAY=" + no_server + ", WAYLAND_DISPLAY not set)";
+  constexpr const char* kNone = "found none (DISPLAY not set, WAYLAND_DISPLAY not set)";
   struct Case {
     const char* what;
     Environment environment;
+    std::string reason;
   };
   const Case cases[] = {
       {"nothing set",
-       {{"DISPLAY", nullptr}, {"WAYLAND_DISPLAY", nullptr}, {"XDG_RUNTIME_DIR", nullptr}}},
+       {{"DISPLAY", nullptr}, {"WAYLAND_DISPLAY", nullptr}, {"XDG_RUNTIME_DIR", nullptr}},
+       kNone},
+      {"empty displays",
+       {{"DISPLAY", ""}, {"WAYLAND_DISPLAY", ""}, {"XDG_RUNTIME_DIR", nullptr}},
+       "found none (DISPLAY=, WAYLAND_DISPLAY=)"},
       {"a display without a server",
-       {{"DISPLAY", no_server.c_str()}, {"WAYLAND_DISPLAY", nullptr}}},
-      {"a driver without a window asked for", {{"SDL_VIDEODRIVER", "offscreen"}}},
+       {{"DISPLAY", no_server.c_str()}, {"WAYLAND_DISPLAY", nullptr}},
+       dead},
+      // A display is named (the test's server), but not tried.
+      {"a driver without a window asked for", {{"SDL_VIDEODRIVER", "offscreen"}}, "found none ("},
   };
   for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
     ProbeWindow probe(xvfb, k.environment);
-    EXPECT_EQ(probe.ExitStatus(3000ms), 1) << k.what;
-    EXPECT_EQ(probe.Count("ready"), 0) << k.what;
+    EXPECT_EQ(probe.ExitStatus(3000ms), 1);
+    EXPECT_EQ(probe.Count("ready"), 0);
     const std::string err = probe.Stderr();
-    EXPECT_NE(err.find("needs a display"), std::string::npos) << k.what << ": " << err;
-    EXPECT_NE(err.find("the terminal flavour"), std::string::npos) << k.what << ": " << err;
-    EXPECT_EQ(err.find("XDG_RUNTIME_DIR"), std::string::npos) << k.what << ": " << err;
+    for (const std::string& text : {std::string("needs a display for it, but ") + k.reason,
+                                    std::string("the terminal flavour")}) {
+      EXPECT_NE(err.find(text), std::string::npos) << "not said: " << text << "\n" << err;
+    }
+    EXPECT_EQ(err.find("XDG_RUNTIME_DIR"), std::string::npos) << err;
   }
 }
 
