@@ -1,9 +1,12 @@
-// Whole programs against files and folders they may not write: run as an unprivileged user
-// (root ignores file modes), and on a read-only file system.
+// Whole programs against files and folders they may not write or read: run as an unprivileged
+// user (root ignores file modes), and on a read-only file system; against pipes and folders where
+// their files should be; and against files far larger than their fields.
 #include <fcntl.h>
 #include <grp.h>
 #include <sched.h>
 #include <sys/mount.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -202,12 +205,13 @@ TEST(FileRights, ProgramsDoNotStartWhereTheirFileCantBeWritten) {
     mode_t folder_mode;
     std::optional<mode_t> file_mode;  // nullopt: no program file
     bool refused;
+    bool for_the_folder;  // the refusal names the folder, not the file
   };
   const Case cases[] = {
-      {"writable folder and file", 0755, 0755, false},
-      {"read-only folder", 0555, 0755, true},
-      {"write-protected program file", 0755, 0555, true},
-      {"no program file, read-only folder", 0555, std::nullopt, true},
+      {"writable folder and file", 0755, 0755, false, false},
+      {"read-only folder", 0555, 0755, true, true},
+      {"write-protected program file", 0755, 0555, true, false},
+      {"no program file, read-only folder", 0555, std::nullopt, true, true},
   };
   const std::pair<const char*, const char*> programs[] = {
       {"merivalt", "MERIVALT.TRF"}, {"kestro-text", "KESTRO.TRF"}, {"zarpelo", "ZARPELO.TRF"}};
@@ -226,7 +230,8 @@ TEST(FileRights, ProgramsDoNotStartWhereTheirFileCantBeWritten) {
           InChild(DropToNobody, [&] { return RunProgram(folder.path(), program, ""); });
       if (!out) GTEST_SKIP() << "can't run as an unprivileged user";
       const auto errors = ErrorLines(*out);
-      const std::string refusal = std::string("error Permission denied: ") + file;
+      const std::string refusal = "error Permission denied: " +
+                                  (k.for_the_folder ? "folder " + folder.path().string() : file);
       if (k.refused) {
         EXPECT_EQ(errors, std::vector<std::string>{refusal});
         // Nothing drawn: the program never started.
@@ -280,8 +285,181 @@ TEST(FileRights, ProgramOnAReadOnlyFileSystemDoesNotStart) {
                std::to_string(Snapshot(mount_point).size());
       });
   if (!out) GTEST_SKIP() << "can't mount a read-only file system here";
-  EXPECT_EQ(ErrorLines(*out), std::vector<std::string>{"error Permission denied: MERIVALT.TRF"});
+  EXPECT_EQ(ErrorLines(*out),
+            std::vector<std::string>{"error Permission denied: folder " + mount_point.string()});
   EXPECT_TRUE(out->ends_with("files 4")) << *out;
+}
+
+// A folder with every file of the three programs; the game's as its test folder writes them.
+void WriteAllPrograms(game_test::Folder& folder) {
+  for (const char* file : {"MERIVALT.TRF", "ZARPELO.TRF"}) folder.SetFile(file, "PROGRAM");
+  for (const char* file : {"GAMEA.SVN", "GAMEB.SVN", "GAMEC.SVN"})
+    folder.SetFile(file, "\"BOB\"\r\n");
+  folder.SetFile("GAMEB.SAV", ManagerFolder::kSaved);
+  folder.SetFile("ZARPELO.DAT", "\"X\"\r\n");
+  folder.WriteOut();
+}
+
+TEST(FileRights, FilesThatCantBeReadAreReportedAsSuchAndMissingOnesAsMissing) {
+  struct Case {
+    const char* program;
+    const char* file;
+    std::optional<mode_t> mode;  // nullopt: a link that leads nowhere
+    const char* error;
+  };
+  const Case cases[] = {
+      {"kestro-text", "AKTIV.GME", 0000, "Permission denied: AKTIV.GME"},
+      {"kestro-text", "GAMEA.SAV", 0200, "Permission denied: GAMEA.SAV"},
+      {"kestro-text", "VRIMDAT.TRF", 0000, "Permission denied: VRIMDAT.TRF"},
+      {"kestro-text", "KESTRO.TRF", 0200, "Permission denied: KESTRO.TRF"},
+      {"merivalt", "GAMEB.SVN", 0000, "Permission denied: GAMEB.SVN"},
+      {"zarpelo", "ZARPELO.DAT", 0200, "Permission denied: ZARPELO.DAT"},
+      {"kestro-text", "AKTIV.GME", std::nullopt, "File not found: AKTIV.GME"},
+      {"zarpelo", "ZARPELO.DAT", std::nullopt, "File not found: ZARPELO.DAT"},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(std::string(k.program) + ", " + k.file);
+    game_test::Folder folder;
+    WriteAllPrograms(folder);
+    const fs::path path = folder.path() / k.file;
+    if (!k.mode) {
+      fs::remove(path);
+      fs::create_symlink("gone", path);
+    }
+    GiveToNobody(folder.path());
+    if (k.mode) SetMode(path, *k.mode);
+    const auto out =
+        InChild(DropToNobody, [&] { return RunProgram(folder.path(), k.program, "ESC ENTER"); });
+    if (!out) GTEST_SKIP() << "can't run as an unprivileged user";
+    EXPECT_EQ(ErrorLines(*out), std::vector<std::string>{std::string("error ") + k.error});
+  }
+}
+
+TEST(FileFaults, WhatIsNoFileWhereAFileShouldBeIsRefusedAtOnce) {
+  struct Case {
+    const char* program;
+    const char* file;
+    bool folder;  // a folder there; else a named pipe
+    const char* keys;
+  };
+  const Case cases[] = {
+      {"kestro-text", "KESTRO.TRF", false, "ESC ENTER"},
+      {"kestro-text", "AKTIV.GME", false, "ESC ENTER"},
+      {"kestro-text", "GAMEA.SAV", false, "ESC ENTER"},
+      {"kestro-text", "VRIMDAT.TRF", false, "ESC ENTER"},
+      {"kestro-text", "AKTIV.GME", true, "ESC ENTER"},
+      {"merivalt", "MERIVALT.TRF", false, ""},
+      {"merivalt", "GAMEA.SVN", false, ""},
+      // Choosing slot A hands over to the game; eliminating slot B writes its two files.
+      {"merivalt", "KESTRO.TRF", false, "ENTER"},
+      {"merivalt", "GAMEB.SAV", false, "UP UP ENTER DOWN ENTER"},
+      {"zarpelo", "ZARPELO.TRF", false, ""},
+      {"zarpelo", "ZARPELO.DAT", false, ""},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(std::string(k.program) + ", " + k.file + (k.folder ? " (folder)" : " (pipe)"));
+    game_test::Folder folder;
+    WriteAllPrograms(folder);
+    const fs::path path = folder.path() / k.file;
+    fs::remove(path);
+    if (k.folder) {
+      fs::create_directory(path);
+    } else {
+      ASSERT_EQ(::mkfifo(path.c_str(), 0644), 0);
+    }
+    const auto before = Snapshot(folder.path());
+    // A program that waits on the pipe is ended by the alarm, and fails the run.
+    const auto out = InChild(
+        [] {
+          ::alarm(20);
+          return true;
+        },
+        [&] { return RunProgram(folder.path(), k.program, k.keys); });
+    ASSERT_TRUE(out);
+    EXPECT_EQ(ErrorLines(*out),
+              std::vector<std::string>{std::string("error Path/File access error: ") + k.file});
+    EXPECT_EQ(Snapshot(folder.path()), before);
+    EXPECT_EQ(fs::is_fifo(path), !k.folder);
+  }
+}
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kAddressSanitizer = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kAddressSanitizer = true;
+#else
+constexpr bool kAddressSanitizer = false;
+#endif
+#else
+constexpr bool kAddressSanitizer = false;
+#endif
+
+// Runs the game in a child process; gives its output and, through `peak_kb`, its peak memory.
+std::string RunGameInChild(const fs::path& folder, std::optional<rlim_t> address_space,
+                           long* peak_kb) {
+  int pipe_fds[2];
+  if (::pipe(pipe_fds) != 0) return "no pipe";
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    ::close(pipe_fds[0]);
+    if (address_space) {
+      const rlimit limit{*address_space, *address_space};
+      if (::setrlimit(RLIMIT_AS, &limit) != 0) ::_exit(kSkipStatus);
+    }
+    const std::string out = RunProgram(folder, "kestro-text", "ESC ENTER");
+    if (::write(pipe_fds[1], out.data(), out.size()) < 0) ::_exit(1);
+    ::_exit(0);
+  }
+  ::close(pipe_fds[1]);
+  std::string out;
+  char buffer[4096];
+  for (ssize_t n; (n = ::read(pipe_fds[0], buffer, sizeof buffer)) > 0;) out.append(buffer, n);
+  ::close(pipe_fds[0]);
+  int status = 0;
+  rusage usage{};
+  ::wait4(pid, &status, 0, &usage);
+  if (peak_kb) *peak_kb = usage.ru_maxrss;
+  if (!WIFEXITED(status)) return "ended by signal " + std::to_string(WTERMSIG(status));
+  return out;
+}
+
+TEST(FileFaults, ReadsTakeOnlyWhatTheFieldsAskFor) {
+  // Whatever stands after the last record read leaves the game's memory as it was.
+  long plain_kb = 0;
+  long padded_kb = 0;
+  {
+    game_test::Folder folder;
+    folder.WriteOut();
+    const std::string plain = RunGameInChild(folder.path(), std::nullopt, &plain_kb);
+    EXPECT_EQ(ErrorLines(plain), std::vector<std::string>{}) << plain;
+    std::ofstream room_file(folder.path() / "VRIMDAT.TRF", std::ios::binary | std::ios::app);
+    const std::string junk = std::string(998, 'x') + "\r\n";
+    for (int i = 0; i < 100'000; ++i) room_file << junk;
+    room_file.close();
+    const std::string padded = RunGameInChild(folder.path(), std::nullopt, &padded_kb);
+    EXPECT_EQ(ErrorLines(padded), std::vector<std::string>{}) << padded;
+  }
+  EXPECT_LT(padded_kb - plain_kb, 16 * 1024) << "plain " << plain_kb << " kB";
+
+  // Saved games of 6 GB (holes, taking no disk) under an address space of 1 GB: after a saved
+  // game the rest is never read; a file of nothing else is one text far beyond a string's limit,
+  // which is reported as such.
+  if (kAddressSanitizer) GTEST_SKIP() << "the address sanitizer needs more address space";
+  for (const bool saved_first : {true, false}) {
+    SCOPED_TRACE(saved_first ? "saved game first" : "nothing else");
+    game_test::Folder folder;
+    if (saved_first) folder.SaveGame(game_test::Folder::NewGameAt(5));
+    folder.WriteOut();
+    const fs::path saved = folder.path() / "GAMEA.SAV";
+    if (!saved_first) std::ofstream(saved, std::ios::trunc).close();
+    ASSERT_EQ(::truncate(saved.c_str(), 6LL << 30), 0);
+    const std::string out = RunGameInChild(folder.path(), rlim_t{1} << 30, nullptr);
+    const std::vector<std::string> errors =
+        saved_first ? std::vector<std::string>{}
+                    : std::vector<std::string>{"error Out of string space"};
+    EXPECT_EQ(ErrorLines(out), errors) << out;
+  }
 }
 
 }  // namespace
