@@ -424,8 +424,7 @@ std::string RunGameInChild(const fs::path& folder, std::optional<rlim_t> address
   return out;
 }
 
-TEST(FileFaults, ReadsTakeOnlyWhatTheFieldsAskFor) {
-  // Whatever stands after the last record read leaves the game's memory as it was.
+TEST(FileFaults, WhatStandsAfterTheLastFieldReadTakesNoMemory) {
   long plain_kb = 0;
   long padded_kb = 0;
   {
@@ -441,10 +440,12 @@ TEST(FileFaults, ReadsTakeOnlyWhatTheFieldsAskFor) {
     EXPECT_EQ(ErrorLines(padded), std::vector<std::string>{}) << padded;
   }
   EXPECT_LT(padded_kb - plain_kb, 16 * 1024) << "plain " << plain_kb << " kB";
+}
 
-  // Saved games of 6 GB (holes, taking no disk) under an address space of 1 GB: after a saved
-  // game the rest is never read; a file of nothing else is one text far beyond a string's limit,
-  // which is reported as such.
+TEST(FileFaults, SavedGamesOfManyGigabytesUnderAnAddressSpaceLimit) {
+  // 6 GB (holes, taking no disk) under an address space of 1 GB: after a saved game the rest
+  // is never read; a file of nothing else is one text far beyond a string's limit, which is
+  // reported as such.
   if (kAddressSanitizer) GTEST_SKIP() << "the address sanitizer needs more address space";
   for (const bool saved_first : {true, false}) {
     SCOPED_TRACE(saved_first ? "saved game first" : "nothing else");
