@@ -146,7 +146,7 @@ std::optional<std::string> ProgramFolder::Replace(const std::string& name,
   const auto folder = FolderOf(*target);
   // One fixed temporary name per file: what a program killed while writing left behind is
   // removed by the next write of the same file.
-  const std::string temp = (folder / ("." + target->filename().string() + ".tmp")).string();
+  const std::string temp = (folder / ('.' + target->filename().string() + ".tmp")).string();
   ::unlink(temp.c_str());
   const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
   if (fd < 0) return ErrorText(errno);
