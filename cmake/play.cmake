@@ -8,13 +8,20 @@ endif()
 # The play folders hold the saved games, so they live outside every build folder: deleting a
 # build or making a new one leaves them alone. A player's data goes under the XDG data home.
 # tools/run-tests gives a fresh build a folder of its own inside it, so test builds never touch
-# the player's.
-if(IS_ABSOLUTE "$ENV{XDG_DATA_HOME}")
-  set(data_home "$ENV{XDG_DATA_HOME}")
-else()
-  set(data_home "$ENV{HOME}/.local/share")
+# the player's. Without a home of its own (HOME unset, empty, relative or the root, as for a
+# packager's or a service's build) there is no player's folder to guess: the build asks for one.
+if(NOT DEFINED KESTRO_PLAY_DIR)
+  if(IS_ABSOLUTE "$ENV{XDG_DATA_HOME}")
+    set(default_play_dir "$ENV{XDG_DATA_HOME}/kestro")
+  elseif(IS_ABSOLUTE "$ENV{HOME}" AND NOT "$ENV{HOME}" MATCHES "^/+$")
+    set(default_play_dir "$ENV{HOME}/.local/share/kestro")
+  else()
+    message(FATAL_ERROR "No home folder to keep the play folders in (HOME=\"$ENV{HOME}\", "
+                        "XDG_DATA_HOME=\"$ENV{XDG_DATA_HOME}\"): name them with "
+                        "-DKESTRO_PLAY_DIR=DIR")
+  endif()
 endif()
-set(KESTRO_PLAY_DIR "${data_home}/kestro" CACHE PATH
+set(KESTRO_PLAY_DIR "${default_play_dir}" CACHE PATH
     "Play folders (terminal/ and window/): the programs and the saved games")
 
 set(programs

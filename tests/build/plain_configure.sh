@@ -8,7 +8,7 @@ src="$1"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 fail() { echo "FAIL: $*"; exit 1; }
-unset CMAKE_BUILD_TYPE CXXFLAGS CFLAGS
+unset CMAKE_BUILD_TYPE CXXFLAGS CFLAGS KESTRO_WERROR
 # How a source file of the programs is compiled.
 flags() { grep -m1 '"command":.*common/number\.cpp"' "$work/compile_commands.json"; }
 

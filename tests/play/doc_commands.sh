@@ -75,6 +75,8 @@ stand_in() {
     reason="installs Debian packages"
   elif [[ $part =~ ^cmake\  && ! $part =~ \ -P\  ]]; then
     reason="configures or builds a build folder, which takes minutes: this build stands in as build/"
+  elif [[ $part =~ ^tools/build-types( |$) ]]; then
+    reason="compiles eight build folders, which takes minutes"
   elif [[ $part =~ ^(tools/run-tests|ctest)( |$) ]]; then
     reason="the test run itself"
   elif [[ $part =~ ^tools/replay\ PROGRAM\  ]]; then
