@@ -3,26 +3,19 @@
 # whose warnings stop nothing; -DKESTRO_WERROR=ON, as developers and CI choose, makes them
 # errors.
 # Usage: plain_configure.sh SOURCE_DIR
-set -u
-src="$1"
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-fail() { echo "FAIL: $*"; exit 1; }
-unset CMAKE_BUILD_TYPE CXXFLAGS CFLAGS KESTRO_WERROR
-# How a source file of the programs is compiled.
-flags() { grep -m1 '"command":.*common/number\.cpp"' "$work/compile_commands.json"; }
+. "$(dirname "$0")/scratch.sh"
 
 cmake -S "$src" -B "$work" >/dev/null || fail "plain configure failed"
 grep -qx 'CMAKE_BUILD_TYPE:STRING=RelWithDebInfo' "$work/CMakeCache.txt" ||
   fail "build type: $(grep '^CMAKE_BUILD_TYPE' "$work/CMakeCache.txt")"
-f=$(flags)
+f=$(flags "$work")
 for flag in -O2 -g -Wall -Wextra; do
   [[ " $f " == *" $flag "* ]] || fail "no $flag in: $f"
 done
 [[ " $f " != *" -Werror "* ]] || fail "a plain build treats warnings as errors: $f"
 
 cmake -S "$src" -B "$work" -DKESTRO_WERROR=ON >/dev/null || fail "configure with KESTRO_WERROR failed"
-f=$(flags)
+f=$(flags "$work")
 [[ " $f " == *" -Werror "* ]] || fail "KESTRO_WERROR=ON: no -Werror in: $f"
 # A type given stays.
 cmake -S "$src" -B "$work" -DCMAKE_BUILD_TYPE=Debug >/dev/null || fail "configure as Debug failed"

@@ -3,11 +3,7 @@
 # stops and names -DKESTRO_PLAY_DIR instead of putting the play folders under "/.local/share";
 # with the play folders named, or an XDG_DATA_HOME, it needs no home.
 # Usage: play_dir_without_home.sh SOURCE_DIR
-set -u
-src="$1"
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-fail() { echo "FAIL: $*"; exit 1; }
+. "$(dirname "$0")/scratch.sh"
 cached() { sed -n 's/^KESTRO_PLAY_DIR:[A-Z]*=//p' "$1/CMakeCache.txt"; }
 
 # One folder for the refusals: each leaves the play folders unset for the next.

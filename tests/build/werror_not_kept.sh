@@ -4,16 +4,10 @@
 # stays. Only run-tests' configures run: its build records the flags it would compile with, and
 # its test run is left out.
 # Usage: werror_not_kept.sh SOURCE_DIR
-set -u
-src="$1"
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-fail() { echo "FAIL: $*"; exit 1; }
-unset CMAKE_BUILD_TYPE CXXFLAGS CFLAGS KESTRO_WERROR
+. "$(dirname "$0")/scratch.sh"
 
-# How a source file of the programs is compiled, and when its flags last changed (make rebuilds
-# every object of the library when they do).
-flags() { grep -m1 '"command":.*common/number\.cpp"' "$1/compile_commands.json"; }
+# When a build folder's flags last changed (make rebuilds every object of the library when they
+# do).
 stamp() { stat -c %y "$1/common/CMakeFiles/common.dir/flags.make"; }
 mkdir "$work/bin"
 cat >"$work/bin/cmake" <<STUB

@@ -23,9 +23,11 @@ constexpr uid_t kNobody = 65534;
 constexpr int kSkipStatus = 77;
 
 // Runs `body` in a child process and gives what it returned, or nullopt when the child could not
-// be set up (the child's `setup` failed). gtest's checks stay in the parent.
+// be set up (the child's `setup` failed); `usage` takes what the child used. gtest's checks stay
+// in the parent.
 std::optional<std::string> InChild(const std::function<bool()>& setup,
-                                   const std::function<std::string()>& body) {
+                                   const std::function<std::string()>& body,
+                                   rusage* usage = nullptr) {
   int pipe_fds[2];
   if (::pipe(pipe_fds) != 0) return std::nullopt;
   const pid_t pid = ::fork();
@@ -46,7 +48,9 @@ std::optional<std::string> InChild(const std::function<bool()>& setup,
   for (ssize_t n; (n = ::read(pipe_fds[0], buffer, sizeof buffer)) > 0;) out.append(buffer, n);
   ::close(pipe_fds[0]);
   int status = 0;
-  ::waitpid(pid, &status, 0);
+  rusage used{};
+  ::wait4(pid, &status, 0, &used);
+  if (usage) *usage = used;
   if (WIFEXITED(status) && WEXITSTATUS(status) == kSkipStatus) return std::nullopt;
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "child status " << status;
   return out;
@@ -395,33 +399,20 @@ constexpr bool kAddressSanitizer = false;
 constexpr bool kAddressSanitizer = false;
 #endif
 
-// Runs the game in a child process; gives its output and, through `peak_kb`, its peak memory.
+// Runs the game in a child process, under a limit of its address space where one is given;
+// gives its output and, through `peak_kb`, its peak memory.
 std::string RunGameInChild(const fs::path& folder, std::optional<rlim_t> address_space,
                            long* peak_kb) {
-  int pipe_fds[2];
-  if (::pipe(pipe_fds) != 0) return "no pipe";
-  const pid_t pid = ::fork();
-  if (pid == 0) {
-    ::close(pipe_fds[0]);
-    if (address_space) {
-      const rlimit limit{*address_space, *address_space};
-      if (::setrlimit(RLIMIT_AS, &limit) != 0) ::_exit(kSkipStatus);
-    }
-    const std::string out = RunProgram(folder, "kestro-text", "ESC ENTER");
-    if (::write(pipe_fds[1], out.data(), out.size()) < 0) ::_exit(1);
-    ::_exit(0);
-  }
-  ::close(pipe_fds[1]);
-  std::string out;
-  char buffer[4096];
-  for (ssize_t n; (n = ::read(pipe_fds[0], buffer, sizeof buffer)) > 0;) out.append(buffer, n);
-  ::close(pipe_fds[0]);
-  int status = 0;
   rusage usage{};
-  ::wait4(pid, &status, 0, &usage);
+  const auto out = InChild(
+      [&] {
+        if (!address_space) return true;
+        const rlimit limit{*address_space, *address_space};
+        return ::setrlimit(RLIMIT_AS, &limit) == 0;
+      },
+      [&] { return RunProgram(folder, "kestro-text", "ESC ENTER"); }, &usage);
   if (peak_kb) *peak_kb = usage.ru_maxrss;
-  if (!WIFEXITED(status)) return "ended by signal " + std::to_string(WTERMSIG(status));
-  return out;
+  return out.value_or("can't limit the address space");
 }
 
 TEST(FileFaults, WhatStandsAfterTheLastFieldReadTakesNoMemory) {
