@@ -15,6 +15,7 @@
 #include <functional>
 #include <iterator>
 #include <random>
+#include <regex>
 #include <set>
 #include <sstream>
 
@@ -539,11 +540,13 @@ TEST(Files, KillsWhileSavingLeaveTheOldOrTheNewFileAndNoPile) {
     ::kill(pid, SIGKILL);
     ::waitpid(pid, nullptr, 0);
     ASSERT_EQ(contents.count(dir.Read("GAMEA.SAV")), 1u) << "after kill " << kill;
-    // At most the killed writer's own temporary file: the earlier ones went with its writes.
+    // At most one temporary file: the killed writer's own, or the one before it when it was
+    // killed before its first write; those before went with the later writes.
     const auto entries = Entries(dir.path());
-    const std::vector<std::string> mid_write = {TempOf(pid), "GAMEA.SAV"};
-    ASSERT_TRUE(entries == settled || entries == mid_write) << "after kill " << kill;
-    temp_left += entries == mid_write;
+    const bool one_temp = entries.size() == 2 && entries[1] == "GAMEA.SAV" &&
+                          std::regex_match(entries[0], std::regex(R"(\.GAMEA\.SAV\.[0-9]+\.tmp)"));
+    ASSERT_TRUE(entries == settled || one_temp) << "after kill " << kill;
+    temp_left += one_temp;
   }
   Rig rig(dir.path());
   WriteOneText(rig.console, "GAMEA.SAV", "new");
