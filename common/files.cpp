@@ -48,6 +48,15 @@ std::string FolderRefused(const fs::path& folder) {
   return "Permission denied: folder " + (ec ? folder : shown).lexically_normal().string();
 }
 
+// pread, again when a signal broke in.
+ssize_t ReadAt(int fd, char* buffer, std::size_t size, std::uint64_t offset) {
+  ssize_t n;
+  do {
+    n = ::pread(fd, buffer, size, static_cast<off_t>(offset));
+  } while (n < 0 && errno == EINTR);
+  return n;
+}
+
 bool WriteAll(int fd, const char* data, std::size_t size) {
   std::size_t done = 0;
   while (done < size) {
@@ -99,8 +108,9 @@ fs::path FolderOf(const fs::path& file) {
 
 // nullopt when the file (links already followed) may be written, else the report. The effective
 // ids decide, as they would for an open; a read-only file system gives EROFS. The folder must
-// take the new file that replaces this one.
-std::optional<std::string> CheckWritableFile(const fs::path& target, const std::string& name) {
+// take the new file that replaces this one. `mode` takes the permissions of a file that is there.
+std::optional<std::string> CheckWritableFile(const fs::path& target, const std::string& name,
+                                             std::optional<mode_t>* mode = nullptr) {
   const fs::path folder = FolderOf(target);
   if (::faccessat(AT_FDCWD, folder.c_str(), W_OK | X_OK, AT_EACCESS) != 0) {
     if (errno == EACCES || errno == EPERM || errno == EROFS) return FolderRefused(folder);
@@ -113,6 +123,7 @@ std::optional<std::string> CheckWritableFile(const fs::path& target, const std::
   }
   if (!S_ISREG(st.st_mode)) return NotAFile(name);
   if (::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0) return Report(errno, name);
+  if (mode) *mode = st.st_mode & 07777;
   return std::nullopt;
 }
 
@@ -222,11 +233,8 @@ std::optional<std::uint8_t> ProgramFolder::InputFile::FirstByte() const {
 
 std::size_t ProgramFolder::InputFile::ReadAt(std::uint64_t offset, char* buffer,
                                              std::size_t size) const {
-  for (;;) {
-    const ssize_t n = ::pread(fd_, buffer, size, static_cast<off_t>(offset));
-    if (n < 0 && errno == EINTR) continue;
-    return n < 0 ? 0 : static_cast<std::size_t>(n);
-  }
+  const ssize_t n = common::ReadAt(fd_, buffer, size, offset);
+  return n < 0 ? 0 : static_cast<std::size_t>(n);
 }
 
 ProgramFolder::Opened ProgramFolder::OpenForReading(const std::string& name) const {
@@ -254,15 +262,14 @@ std::optional<std::string> ProgramFolder::Replace(const std::string& name, const
                                                   bool append) const {
   const auto target = FollowLinks(PathOf(name));
   if (!target) return Report(ELOOP, name);
-  if (auto err = CheckWritableFile(*target, name)) return err;
+  // Keep the old file's permissions; a new file gets those of a plain create. The temporary
+  // file is private until it holds them, so that nobody else can open it in between.
+  std::optional<mode_t> old_mode;
+  if (auto err = CheckWritableFile(*target, name, &old_mode)) return err;
+  const mode_t mode = old_mode ? *old_mode : NewFileMode();
   const fs::path folder = FolderOf(*target);
   const std::string file = target->filename().string();
 
-  // Keep the old file's permissions; a new file gets those of a plain create. The temporary
-  // file is private until it holds them, so that nobody else can open it in between.
-  mode_t mode = NewFileMode();
-  struct stat st {};
-  if (::stat(target->c_str(), &st) == 0) mode = st.st_mode & 07777;
   int old_fd = -1;
   if (append) {
     int err = 0;
@@ -275,8 +282,7 @@ std::optional<std::string> ProgramFolder::Replace(const std::string& name, const
     if (old_fd >= 0) {
       char buffer[1 << 16];
       for (std::uint64_t at = 0;;) {
-        const ssize_t n = ::pread(old_fd, buffer, sizeof buffer, static_cast<off_t>(at));
-        if (n < 0 && errno == EINTR) continue;
+        const ssize_t n = ReadAt(old_fd, buffer, sizeof buffer, at);
         if (n < 0) return false;
         if (n == 0) break;
         if (!WriteAll(fd, buffer, static_cast<std::size_t>(n))) return false;

@@ -63,11 +63,6 @@ void RecordReader::ConsumeSeparator() {
   if ((c == '\r' && next == '\n') || (c == '\n' && next == '\r')) Take();
 }
 
-void RecordReader::TooLong(bool quoted) {
-  text_too_long_ = true;
-  skip_ = quoted ? Skip::kQuoted : Skip::kUnquoted;
-}
-
 // The rest of a text too long to keep is passed over only when the next field is asked for, so
 // that the error is reported as soon as the limit is reached.
 void RecordReader::SkipRestOfTooLongText() {
@@ -85,7 +80,6 @@ void RecordReader::SkipRestOfTooLongText() {
 
 bool RecordReader::ReadTextField(std::string& out) {
   out.clear();
-  text_too_long_ = false;
   if (AtEnd()) return false;
   while (IsBlank(Peek())) Take();
   if (Peek() == '"') {
@@ -95,7 +89,7 @@ bool RecordReader::ReadTextField(std::string& out) {
       if (c == '"') break;
       if (out.size() == kMaxText) {
         out.clear();
-        TooLong(true);
+        skip_ = Skip::kQuoted;
         return true;
       }
       out.push_back(static_cast<char>(c));
@@ -112,7 +106,7 @@ bool RecordReader::ReadTextField(std::string& out) {
       }
       if (out.size() + blanks.size() >= kMaxText) {
         out.clear();
-        TooLong(false);
+        skip_ = Skip::kUnquoted;
         return true;
       }
       out += blanks;
@@ -126,7 +120,6 @@ bool RecordReader::ReadTextField(std::string& out) {
 
 bool RecordReader::ReadNumberField(float& out) {
   out = 0;
-  text_too_long_ = false;
   if (AtEnd()) return false;
   while (Peek() == ' ') Take();
   struct Input final : NumberInput {

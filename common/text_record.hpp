@@ -34,16 +34,15 @@ class RecordReader {
   // empty text or 0.
   bool ReadTextField(std::string& out);
   bool ReadNumberField(float& out);
-  // The last text field read was longer than kMaxText: it reads as empty text, and the next
+  // The text field just read was longer than kMaxText: it reads as empty text, and the next
   // field starts after it.
-  bool text_too_long() const { return text_too_long_; }
+  bool text_too_long() const { return skip_ != Skip::kNone; }
 
  private:
   int Peek();
   void Take() { ++pos_; }
   bool IsSeparator(int c) const { return c < 0 || c == ',' || c == '\r' || c == '\n'; }
   void ConsumeSeparator();
-  void TooLong(bool quoted);
   void SkipRestOfTooLongText();
 
   Source source_;
@@ -51,7 +50,7 @@ class RecordReader {
   std::string_view data_;  // the bytes at hand
   std::size_t pos_ = 0;
   bool ended_ = false;  // no bytes beyond data_
-  bool text_too_long_ = false;
+  // What is left of a text too long to keep.
   enum class Skip { kNone, kQuoted, kUnquoted } skip_ = Skip::kNone;
 };
 
